@@ -1,0 +1,119 @@
+// The failure report and the menu bar, with the application object as the running QApplication.
+#include "app.h"
+#include "bytebuffer.h"
+#include "dialogs.h"
+#include "menubar1.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MessageRecorder : DialogHandler {
+    QStringList messages;
+    void message(const QString& text) override { messages << text; }
+    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+};
+
+struct CommandRecorder : MenuCommands {
+    QStringList calls;
+    void FileQuit() override { calls << "FileQuit"; }
+    void HelpManuals() override { calls << "HelpManuals"; }
+    void RefreshRevision() override { calls << "RefreshRevision"; }
+    void ViewMidi() override { calls << "ViewMidi"; }
+    void RefreshUpdateConfig() override { calls << "RefreshUpdateConfig"; }
+    void ViewConfiguration() override { calls << "ViewConfiguration"; }
+    void ViewFirmwareupdate() override { calls << "ViewFirmwareupdate"; }
+    void TestGPOout() override { calls << "TestGPOout"; }
+    void ViewFlash() override { calls << "ViewFlash"; }
+    void ViewGPO() override { calls << "ViewGPO"; }
+};
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override { dialogs::setHandler(&recorder); }
+    void TearDown() override { dialogs::setHandler(nullptr); }
+    MessageRecorder recorder;
+};
+
+} // namespace
+
+TEST_F(Shell, OutOfBoundsInAHandlerIsReportedOnceAndTheProgramGoesOn) {
+    int reached = 0;
+    QTimer::singleShot(0, [&] {
+        ByteBuffer b(3);
+        b[5] = 1; // outside: the handler ends here
+        ++reached;
+    });
+    QTimer::singleShot(0, [] { throw std::runtime_error("dropped"); });
+    bool later = false;
+    QTimer::singleShot(5, [&] { later = true; });
+    QTRY_VERIFY(later);
+    EXPECT_EQ(reached, 0);
+    EXPECT_EQ(recorder.messages, QStringList{"An OutOfBounds Exception error has occurred!"});
+}
+
+TEST_F(Shell, MenusHoldTheirItemsInOrderWithReadableCaptions) {
+    CommandRecorder commands;
+    MenuBar1 menus(commands);
+    QWidget window;
+    QMenuBar* bar = menus.createBar(&window);
+    QStringList titles;
+    for (QAction* a : bar->actions()) titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "View", "Refresh", "Test", "Help", "Edit"}));
+    QStringList view;
+    for (QAction* a : menus.ViewMenu->actions()) view << a->text();
+    EXPECT_EQ(view, (QStringList{"Configuration", "Midi Ports", "Test", "RTC Set", "GPIO"}));
+    EXPECT_EQ(menus.TestGPOout->shortcut(), QKeySequence("Ctrl+F2"));
+    EXPECT_EQ(menus.FileQuit->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_EQ(menus.EditSelectAll->shortcut(), QKeySequence("Ctrl+A"));
+}
+
+TEST_F(Shell, EachItemReachesItsCommandAndTheTestShortcutWorksFromAnyWindow) {
+    CommandRecorder commands;
+    MenuBar1 menus(commands);
+    const std::pair<QAction*, QString> items[] = {
+        {menus.FileQuit, "FileQuit"},
+        {menus.HelpManuals, "HelpManuals"},
+        {menus.RefreshRevision, "RefreshRevision"},
+        {menus.ViewMidi, "ViewMidi"},
+        {menus.RefreshUpdateConfig, "RefreshUpdateConfig"},
+        {menus.ViewConfiguration, "ViewConfiguration"},
+        {menus.ViewFirmwareupdate, "ViewFirmwareupdate"},
+        {menus.TestGPOout, "TestGPOout"},
+        {menus.ViewFlash, "ViewFlash"},
+        {menus.ViewGPO, "ViewGPO"},
+    };
+    for (const auto& [action, name] : items) {
+        commands.calls.clear();
+        action->trigger();
+        EXPECT_EQ(commands.calls, QStringList{name});
+    }
+
+    QWidget other;
+    menus.addShortcutsTo(&other);
+    other.show();
+    other.activateWindow();
+
+    (void)QTest::qWaitForWindowActive(&other);
+    commands.calls.clear();
+    QTest::keyClick(&other, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_EQ(commands.calls, QStringList{"TestGPOout"});
+}
+
+int main(int argc, char** argv) {
+    App app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
