@@ -69,7 +69,7 @@ public:
     std::int32_t mtcindex = 0;
 
 private:
-    bool appendAssembled(std::uint8_t b);
+    void appendAssembled(std::uint8_t b);
     void assembledEnd();
     void restartAssembly();
     void decodeReply(ByteBuffer& mb, std::size_t end, std::string& label);
