@@ -39,6 +39,9 @@ void midisr::parsemidimb3(const ByteBuffer& block) {
         sysxdata(block);
 }
 
+// Status in byte 0: F8–FF real time; 8n note off, 9n note on (ignored), An poly pressure,
+// Bn control change, Cn program change, Dn channel pressure, En pitch wheel; F0–F7 system
+// common. Channel and real-time blocks only leave a monitor line, shown or not.
 void midisr::parsemidi(const ByteBuffer& block) {
     if (block.empty()) return;
     const std::uint8_t status = block[0];
@@ -109,6 +112,7 @@ void midisr::restartAssembly() {
     sysxoverflow = false;
 }
 
+// F0 [id …] — the first piece of a message that arrives in pieces.
 void midisr::sysxstart(const ByteBuffer& block) {
     restartAssembly();
     for (std::size_t i = 0; i < block.size(); ++i)
