@@ -23,7 +23,12 @@
 
 namespace {
 
+// Both ports carry this name. Their clients get names of their own, because JACK renames a
+// second client of the same name ("-01"), which would make the output's full name depend on
+// start-up order.
 const char* const portName = "RX-9 Simulator";
+const char* const inClientName = "RX-9 Simulator In";
+const char* const outClientName = "RX-9 Simulator Out";
 
 volatile std::sig_atomic_t stopRequested = 0;
 extern "C" void onStopSignal(int) { stopRequested = 1; }
@@ -101,8 +106,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<RtMidiIn> in;
     std::unique_ptr<RtMidiOut> out;
     try {
-        in = std::make_unique<RtMidiIn>(api, portName);
-        out = std::make_unique<RtMidiOut>(api, portName);
+        in = std::make_unique<RtMidiIn>(api, inClientName);
+        out = std::make_unique<RtMidiOut>(api, outClientName);
         in->setErrorCallback(&onMidiError, nullptr);
         out->setErrorCallback(&onMidiError, nullptr);
         in->ignoreTypes(false, false, false); // SysEx, time code and active sense all reach us
