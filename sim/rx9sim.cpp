@@ -31,7 +31,9 @@ const char* const inClientName = "RX-9 Simulator In";
 const char* const outClientName = "RX-9 Simulator Out";
 
 volatile std::sig_atomic_t stopRequested = 0;
-extern "C" void onStopSignal(int) { stopRequested = 1; }
+extern "C" void onStopSignal(int) {
+    stopRequested = 1;
+}
 
 struct InQueue {
     std::mutex mutex;
@@ -53,9 +55,10 @@ void onMidiError(RtMidiError::Type type, const std::string& text, void*) {
 }
 
 void usage() {
-    std::puts("usage: rx9sim [--api jack|alsa|default] [--stopped] [--no-rtc]\n"
-              "Opens the virtual MIDI ports \"RX-9 Simulator\" (in and out) and answers as an RX-9.\n"
-              "JACK: the server named by JACK_DEFAULT_SERVER is used. Stop with Ctrl-C.");
+    std::puts(
+        "usage: rx9sim [--api jack|alsa|default] [--stopped] [--no-rtc]\n"
+        "Opens the virtual MIDI ports \"RX-9 Simulator\" (in and out) and answers as an RX-9.\n"
+        "JACK: the server named by JACK_DEFAULT_SERVER is used. Stop with Ctrl-C.");
 }
 
 // The unit's clock starts at the computer's local date and time.
@@ -147,7 +150,8 @@ int main(int argc, char** argv) {
             const std::lock_guard<std::mutex> lock(queue.mutex);
             pending.swap(queue.blocks);
         }
-        for (const auto& block : pending) unit.feed(block);
+        for (const auto& block : pending)
+            unit.feed(block);
         pending.clear();
 
         const auto nowMs =

@@ -11,10 +11,14 @@ struct QuarterFramePeriod {
 };
 QuarterFramePeriod period(FrameRate rate) {
     switch (rate) {
-    case FrameRate::Fps24: return {96, 1000};
-    case FrameRate::Fps25: return {100, 1000};
-    case FrameRate::Fps30Drop: return {120000, 1001000};
-    case FrameRate::Fps30: return {120, 1000};
+    case FrameRate::Fps24:
+        return {96, 1000};
+    case FrameRate::Fps25:
+        return {100, 1000};
+    case FrameRate::Fps30Drop:
+        return {120000, 1001000};
+    case FrameRate::Fps30:
+        return {120, 1000};
     }
     return {100, 1000};
 }
@@ -65,14 +69,30 @@ void SimGenerator::advance(std::int64_t milliseconds, const QuarterFrameSink& qu
 std::uint8_t SimGenerator::quarterFrameByte(int piece, const SimTimecode& tc, FrameRate rate) {
     int nibble = 0;
     switch (piece & 7) {
-    case 0: nibble = tc.frames & 0x0F; break;
-    case 1: nibble = (tc.frames >> 4) & 0x01; break;
-    case 2: nibble = tc.seconds & 0x0F; break;
-    case 3: nibble = (tc.seconds >> 4) & 0x03; break;
-    case 4: nibble = tc.minutes & 0x0F; break;
-    case 5: nibble = (tc.minutes >> 4) & 0x03; break;
-    case 6: nibble = tc.hours & 0x0F; break;
-    case 7: nibble = ((tc.hours >> 4) & 0x01) | (static_cast<int>(rate) << 1); break;
+    case 0:
+        nibble = tc.frames & 0x0F;
+        break;
+    case 1:
+        nibble = (tc.frames >> 4) & 0x01;
+        break;
+    case 2:
+        nibble = tc.seconds & 0x0F;
+        break;
+    case 3:
+        nibble = (tc.seconds >> 4) & 0x03;
+        break;
+    case 4:
+        nibble = tc.minutes & 0x0F;
+        break;
+    case 5:
+        nibble = (tc.minutes >> 4) & 0x03;
+        break;
+    case 6:
+        nibble = tc.hours & 0x0F;
+        break;
+    case 7:
+        nibble = ((tc.hours >> 4) & 0x01) | (static_cast<int>(rate) << 1);
+        break;
     }
     return static_cast<std::uint8_t>(((piece & 7) << 4) | nibble);
 }

@@ -25,7 +25,8 @@ bool SimGpo::storeEvent(const std::vector<std::uint8_t>& body) {
 
 bool SimGpo::setOutputs(std::uint8_t bits) {
     bits &= 0x7F;
-    for (auto& left : pulseLeft) left = 0;
+    for (auto& left : pulseLeft)
+        left = 0;
     const bool changed = bits != outs;
     outs = bits;
     return changed;
@@ -35,8 +36,8 @@ bool SimGpo::framePassed(const SimTimecode& from, const SimTimecode& to) {
     const bool wrapped = to < from;
     const std::uint8_t before = outs;
     for (const auto& [index, ev] : eventList) {
-        const bool passed = wrapped ? (ev.time > from || ev.time <= to)
-                                    : (ev.time > from && ev.time <= to);
+        const bool passed =
+            wrapped ? (ev.time > from || ev.time <= to) : (ev.time > from && ev.time <= to);
         if (!passed) continue;
         for (int k = 0; k < 7; ++k) {
             const std::uint8_t bit = static_cast<std::uint8_t>(1u << k);

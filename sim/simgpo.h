@@ -14,12 +14,12 @@ public:
     static constexpr std::int64_t pulseMilliseconds = 100;
 
     struct Config {
-        std::uint8_t latchMask = 0;        // bit k-1 set: output k latches, clear: it pulses
-        std::uint8_t keepOnStopMask = 0;   // bit k-1 set: output k is not cleared on stop
-        std::uint8_t gpiDisabledMask = 0;  // bit k-1 set: input k's function is off
+        std::uint8_t latchMask = 0;       // bit k-1 set: output k latches, clear: it pulses
+        std::uint8_t keepOnStopMask = 0;  // bit k-1 set: output k is not cleared on stop
+        std::uint8_t gpiDisabledMask = 0; // bit k-1 set: input k's function is off
         std::uint8_t eventCount = 0;
         std::optional<SimTimecode> locatePoint; // where input 7 sends the generator
-        std::vector<std::uint8_t> body;    // the twelve bytes as received
+        std::vector<std::uint8_t> body;         // the twelve bytes as received
     };
     struct Event {
         SimTimecode time;

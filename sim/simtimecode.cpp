@@ -3,10 +3,13 @@
 
 int framesPerSecond(FrameRate rate) {
     switch (rate) {
-    case FrameRate::Fps24: return 24;
-    case FrameRate::Fps25: return 25;
+    case FrameRate::Fps24:
+        return 24;
+    case FrameRate::Fps25:
+        return 25;
     case FrameRate::Fps30Drop:
-    case FrameRate::Fps30: return 30;
+    case FrameRate::Fps30:
+        return 30;
     }
     return 25;
 }

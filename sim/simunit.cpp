@@ -68,10 +68,10 @@ std::string twoDigits(int v) {
 SimUnit::SimUnit(Sender sender) : send(std::move(sender)) {
     for (auto& set : items) {
         set.fill(0);
-        set[itemReference] = 2;    // internal reference
-        set[itemSource] = 0;       // virtual machine
-        set[itemFrameRate] = 1;    // 25 frames per second
-        set[itemSelected] = 1;     // generator
+        set[itemReference] = 2; // internal reference
+        set[itemSource] = 0;    // virtual machine
+        set[itemFrameRate] = 1; // 25 frames per second
+        set[itemSelected] = 1;  // generator
         set[itemDisplaySource] = 0;
     }
     // Interface page: USB MIDI on, DIN MIDI on, LTC output on, LTC level 2, RS422 off.
@@ -126,9 +126,14 @@ void SimUnit::handleSysex(const std::vector<std::uint8_t>& msg) {
         if (data) handleUnitCommand(msg[3], *data);
         break;
     }
-    case 0x7F: handleMmc(msg); break;
-    case 0x7D: handleGpoMessage(msg); break;
-    default: break;
+    case 0x7F:
+        handleMmc(msg);
+        break;
+    case 0x7D:
+        handleGpoMessage(msg);
+        break;
+    default:
+        break;
     }
 }
 
@@ -139,7 +144,9 @@ void SimUnit::handleUnitCommand(std::uint8_t code, const std::vector<std::uint8_
         setItem(d[0], d[1]);
         sendAck();
         break;
-    case cmdCommit: sendAck(); break;
+    case cmdCommit:
+        sendAck();
+        break;
     case cmdSetOutputs: // output bits → set them, then report inputs and outputs
         if (d.size() != 1) return;
         gpo.setOutputs(d[0]);
@@ -149,7 +156,7 @@ void SimUnit::handleUnitCommand(std::uint8_t code, const std::vector<std::uint8_
         if (d.size() != 2) return;
         if (d[0] == fnDisplayRequest)
             sendReply(replyFrontPanel, frontPanelData());
-        else if (d[0] >= KeyUp && d[0] <= KeyDown)
+        else if (d[0] >= KeyUp && d[0] <= KeyDown && d[1] != 0) // value 0 presses nothing
             pressKey(d[0]);
         else if (d[0] == fnSelectConfig)
             selectUserConfig(d[1]);
@@ -161,8 +168,7 @@ void SimUnit::handleUnitCommand(std::uint8_t code, const std::vector<std::uint8_
         if (d.empty()) sendReply(replyRevision, {revision.begin(), revision.end()});
         break;
     case cmdUnitConfig:
-        if (d.size() == 1)
-            sendPage(replyUnitConfig, d[0], items[activeConfig].data(), itemCount);
+        if (d.size() == 1) sendPage(replyUnitConfig, d[0], items[activeConfig].data(), itemCount);
         break;
     case cmdInterfaceConfig:
         if (d.size() == 1)
@@ -185,7 +191,8 @@ void SimUnit::handleUnitCommand(std::uint8_t code, const std::vector<std::uint8_
             if (tc && tc->validAt(rate())) genReset = *tc;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -219,7 +226,8 @@ void SimUnit::handleMmc(const std::vector<std::uint8_t>& msg) {
                      static_cast<std::uint8_t>(pos.frames), 0x00, 0xF7});
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -246,9 +254,14 @@ void SimUnit::handleGpoMessage(const std::vector<std::uint8_t>& msg) {
 void SimUnit::pressKey(int function) {
     const bool right = function == KeyRight;
     switch (function) {
-    case KeyUp: setDisplayMode((mode + 1) % displayModeCount); return;
-    case KeyDown: setDisplayMode((mode + displayModeCount - 1) % displayModeCount); return;
-    default: break;
+    case KeyUp:
+        setDisplayMode((mode + 1) % displayModeCount);
+        return;
+    case KeyDown:
+        setDisplayMode((mode + displayModeCount - 1) % displayModeCount);
+        return;
+    default:
+        break;
     }
     switch (mode) {
     case modeGenerator:
@@ -258,7 +271,9 @@ void SimUnit::pressKey(int function) {
             locate(genReset);
         break;
     case modeRtc:
-    case modeSetRtc: page = 1 - page; break;
+    case modeSetRtc:
+        page = 1 - page;
+        break;
     case modeConfig:
         selectUserConfig((activeConfig + (right ? 1 : userConfigCount - 1)) % userConfigCount);
         break;
@@ -268,7 +283,8 @@ void SimUnit::pressKey(int function) {
         else
             locatePt = gen.position();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -310,8 +326,8 @@ void SimUnit::applyItem(int index) {
         gen.setRate(frameRateFromItem(v));
         if (!genReset.validAt(rate())) genReset = genReset.normalisedTo(rate());
     } else if (index == itemDisplaySource) {
-        static constexpr int selectedModes[] = {modeVirtualMachine, modeGenerator, modeLtcUser,
-                                                modeRtc,            modeBiphase,   modeRefFreq};
+        static constexpr int selectedModes[] = {
+            modeVirtualMachine, modeGenerator, modeLtcUser, modeRtc, modeBiphase, modeRefFreq};
         const std::uint8_t sel = items[activeConfig][itemSelected];
         if (v == 0) setDisplayMode(sel < 6 ? selectedModes[sel] : modeGenerator);
         if (v == 1) setDisplayMode(modeDinMidi);
@@ -380,17 +396,22 @@ void SimUnit::sendReply(std::uint8_t code, const std::vector<std::uint8_t>& data
 }
 
 // F0 7E id 7F 00 F7
-void SimUnit::sendAck() { sendReply(ack, {}); }
+void SimUnit::sendAck() {
+    sendReply(ack, {});
+}
 
 // F0 7E id 2F 02 <inputs, outputs packed> F7
-void SimUnit::sendGpioReport() { sendReply(replyGpio, {gpi, gpo.outputs()}); }
+void SimUnit::sendGpioReport() {
+    sendReply(replyGpio, {gpi, gpo.outputs()});
+}
 
 // F0 7E id code n <start, up to eight values, packed> F7 — the values from index start on that
 // lie inside the page.
 void SimUnit::sendPage(std::uint8_t replyCode, std::uint8_t start, const std::uint8_t* values,
                        int size) {
     std::vector<std::uint8_t> data{start};
-    for (int i = start; i < size && i < start + 8; ++i) data.push_back(values[i]);
+    for (int i = start; i < size && i < start + 8; ++i)
+        data.push_back(values[i]);
     sendReply(replyCode, data);
 }
 
@@ -403,10 +424,18 @@ std::uint8_t SimUnit::lampBits() const {
     const std::uint8_t source = items[activeConfig][itemDisplaySource];
     std::uint8_t bits = source < 4 ? sourceLamp[source] : 0;
     switch (rate()) {
-    case FrameRate::Fps24: bits |= 0x01; break;
-    case FrameRate::Fps25: bits |= 0x02; break;
-    case FrameRate::Fps30Drop: bits |= 0x0C; break;
-    case FrameRate::Fps30: bits |= 0x08; break;
+    case FrameRate::Fps24:
+        bits |= 0x01;
+        break;
+    case FrameRate::Fps25:
+        bits |= 0x02;
+        break;
+    case FrameRate::Fps30Drop:
+        bits |= 0x0C;
+        break;
+    case FrameRate::Fps30:
+        bits |= 0x08;
+        break;
     }
     return bits;
 }
@@ -417,30 +446,44 @@ std::string SimUnit::displayText(int& format) const {
     case modeVirtualMachine:
     case modeDinMidi:
     case modeUsbMidi:
-    case modeGenerator: return gen.position().digits();
+    case modeGenerator:
+        return gen.position().digits();
     case modeLtc:
-    case modeBiphase: return "--------"; // no signal at the input
-    case modeLtcUser: format = formatPlain; return "00000000";
+    case modeBiphase:
+        return "--------"; // no signal at the input
+    case modeLtcUser:
+        format = formatPlain;
+        return "00000000";
     case modeRtc:
     case modeSetRtc: {
         format = formatPlain;
         if (!hasRtc) return "No RTC  ";
         const auto& t = clock.now();
-        if (page == 0) return twoDigits(t.hour) + "-" + twoDigits(t.minute) + "-" + twoDigits(t.second);
+        if (page == 0)
+            return twoDigits(t.hour) + "-" + twoDigits(t.minute) + "-" + twoDigits(t.second);
         return twoDigits(t.day) + "-" + twoDigits(t.month) + "-" + twoDigits(t.year);
     }
-    case modeConfig: format = formatPlain; return "Config " + std::to_string(activeConfig + 1);
-    case modeLocatePoint: return locatePt.digits();
+    case modeConfig:
+        format = formatPlain;
+        return "Config " + std::to_string(activeConfig + 1);
+    case modeLocatePoint:
+        return locatePt.digits();
     case modeRefFreq: // the frame rate in hertz, four decimals
         format = 4;
         switch (rate()) {
-        case FrameRate::Fps24: return "  240000";
-        case FrameRate::Fps25: return "  250000";
-        case FrameRate::Fps30Drop: return "  299700";
-        case FrameRate::Fps30: return "  300000";
+        case FrameRate::Fps24:
+            return "  240000";
+        case FrameRate::Fps25:
+            return "  250000";
+        case FrameRate::Fps30Drop:
+            return "  299700";
+        case FrameRate::Fps30:
+            return "  300000";
         }
         return "  250000";
-    case modeWordClock: format = 4; return "  480000"; // 48 kHz
+    case modeWordClock:
+        format = 4;
+        return "  480000"; // 48 kHz
     default:
         if (mode <= modeLastPhase) {
             format = 6; // phase in frames, two decimals
@@ -459,7 +502,8 @@ std::vector<std::uint8_t> SimUnit::frontPanelData() const {
     std::vector<std::uint8_t> d;
     d.reserve(11);
     d.push_back(lampBits());
-    for (const char c : text) d.push_back(static_cast<std::uint8_t>(c));
+    for (const char c : text)
+        d.push_back(static_cast<std::uint8_t>(c));
     d.push_back(static_cast<std::uint8_t>(activeConfig << 4 | format));
     d.push_back(static_cast<std::uint8_t>((hasRtc ? 0x80 : 0) | mode));
     return d;

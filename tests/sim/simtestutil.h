@@ -15,7 +15,8 @@ inline Bytes hex(const std::string& text) {
     Bytes out;
     std::istringstream in(text);
     std::string tok;
-    while (in >> tok) out.push_back(static_cast<std::uint8_t>(std::stoul(tok, nullptr, 16)));
+    while (in >> tok)
+        out.push_back(static_cast<std::uint8_t>(std::stoul(tok, nullptr, 16)));
     return out;
 }
 

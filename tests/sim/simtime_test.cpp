@@ -14,10 +14,11 @@ std::vector<Cycle> decodeCycles(const std::vector<std::uint8_t>& qf) {
     std::vector<Cycle> out;
     for (std::size_t i = 0; i + 8 <= qf.size(); i += 8) {
         int n[8];
-        for (int p = 0; p < 8; ++p) n[p] = qf[i + p] & 0x0F;
-        out.push_back({{n[6] | (n[7] & 1) << 4, n[4] | n[5] << 4, n[2] | n[3] << 4,
-                        n[0] | n[1] << 4},
-                       (n[7] >> 1) & 3});
+        for (int p = 0; p < 8; ++p)
+            n[p] = qf[i + p] & 0x0F;
+        out.push_back(
+            {{n[6] | (n[7] & 1) << 4, n[4] | n[5] << 4, n[2] | n[3] << 4, n[0] | n[1] << 4},
+             (n[7] >> 1) & 3});
     }
     return out;
 }
@@ -28,7 +29,8 @@ TEST(SimTimeCode, TenSecondsAt25FpsSendOrderedQuarterFramesTwoFramesPerCycle) {
     const auto qf = r.quarterFrames();
     // Four quarter frames per frame: 25 × 4 × 10.
     ASSERT_EQ(qf.size(), 1000u);
-    for (std::size_t i = 0; i < qf.size(); ++i) ASSERT_EQ(qf[i] >> 4, static_cast<int>(i % 8));
+    for (std::size_t i = 0; i < qf.size(); ++i)
+        ASSERT_EQ(qf[i] >> 4, static_cast<int>(i % 8));
     const auto cycles = decodeCycles(qf);
     ASSERT_EQ(cycles.size(), 125u);
     EXPECT_EQ(cycles.front().tc, (SimTimecode{1, 0, 0, 0}));
@@ -36,7 +38,8 @@ TEST(SimTimeCode, TenSecondsAt25FpsSendOrderedQuarterFramesTwoFramesPerCycle) {
     EXPECT_EQ(cycles[12].tc, (SimTimecode{1, 0, 0, 24}));
     EXPECT_EQ(cycles[13].tc, (SimTimecode{1, 0, 1, 1}));
     EXPECT_EQ(cycles.back().tc, (SimTimecode{1, 0, 9, 23}));
-    for (const auto& c : cycles) EXPECT_EQ(c.rate, 1);
+    for (const auto& c : cycles)
+        EXPECT_EQ(c.rate, 1);
     EXPECT_EQ(r.unit.generator().position(), (SimTimecode{1, 0, 10, 0}));
     // The first quarter frame follows one quarter-frame period (10 ms) after the start.
     RecordingUnit s;
@@ -54,7 +57,9 @@ struct RateCase {
     SimTimecode wrapFrom, wrapTo;
 };
 
-void PrintTo(const RateCase& c, std::ostream* os) { *os << "rate code " << c.rateCode; }
+void PrintTo(const RateCase& c, std::ostream* os) {
+    *os << "rate code " << c.rateCode;
+}
 
 class SimFrameRate : public testing::TestWithParam<RateCase> {};
 
@@ -66,24 +71,24 @@ TEST_P(SimFrameRate, ItemTwoSelectsTheRate) {
     const auto qf = r.quarterFrames();
     EXPECT_EQ(qf.size(), c.quarterFramesIn10s);
     const auto cycles = decodeCycles(qf);
-    for (const auto& cy : cycles) ASSERT_EQ(cy.rate, c.rateCode);
+    for (const auto& cy : cycles)
+        ASSERT_EQ(cy.rate, c.rateCode);
     for (std::size_t i = 1; i < cycles.size(); ++i)
-        ASSERT_EQ(cycles[i].tc, cycles[i - 1].tc.next(r.unit.generator().rate())
-                                    .next(r.unit.generator().rate()));
+        ASSERT_EQ(cycles[i].tc,
+                  cycles[i - 1].tc.next(r.unit.generator().rate()).next(r.unit.generator().rate()));
     EXPECT_EQ(r.unit.generator().position(), c.after10s);
     EXPECT_EQ(c.wrapFrom.next(r.unit.generator().rate()), c.wrapTo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rates, SimFrameRate,
-    testing::Values(RateCase{"F0 7E 7F 05 02 02 00 00 F7", 0, 960, {1, 0, 10, 0},
-                             {0, 0, 0, 23}, {0, 0, 1, 0}},
-                    RateCase{"F0 7E 7F 05 02 02 03 00 F7", 3, 1200, {1, 0, 10, 0},
-                             {0, 0, 0, 29}, {0, 0, 1, 0}},
-                    // 29.97 frames per second: 1198.8 quarter frames in ten seconds; frames 0
-                    // and 1 are skipped at each minute not divisible by ten.
-                    RateCase{"F0 7E 7F 05 02 02 02 00 F7", 2, 1198, {1, 0, 9, 29},
-                             {0, 0, 59, 29}, {0, 1, 0, 2}}),
+    testing::Values(
+        RateCase{"F0 7E 7F 05 02 02 00 00 F7", 0, 960, {1, 0, 10, 0}, {0, 0, 0, 23}, {0, 0, 1, 0}},
+        RateCase{"F0 7E 7F 05 02 02 03 00 F7", 3, 1200, {1, 0, 10, 0}, {0, 0, 0, 29}, {0, 0, 1, 0}},
+        // 29.97 frames per second: 1198.8 quarter frames in ten seconds; frames 0
+        // and 1 are skipped at each minute not divisible by ten.
+        RateCase{
+            "F0 7E 7F 05 02 02 02 00 F7", 2, 1198, {1, 0, 9, 29}, {0, 0, 59, 29}, {0, 1, 0, 2}}),
     [](const auto& info) { return "code" + std::to_string(info.param.rateCode); });
 
 TEST(SimTimeCode, StoppedGeneratorIsSilentAndLocateRestartsTheCycle) {

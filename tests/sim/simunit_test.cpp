@@ -38,13 +38,16 @@ struct Exchange {
     std::function<void(const SimUnit&)> check;
 };
 
-void PrintTo(const Exchange& e, std::ostream* os) { *os << e.name; }
+void PrintTo(const Exchange& e, std::ostream* os) {
+    *os << e.name;
+}
 
 class SimCommands : public testing::TestWithParam<Exchange> {};
 
 TEST_P(SimCommands, AnswersWithTheExactBytes) {
     RecordingUnit r;
-    for (const auto& block : GetParam().in) r.feedHex(block);
+    for (const auto& block : GetParam().in)
+        r.feedHex(block);
     EXPECT_EQ(r.sysex(), GetParam().out);
     if (GetParam().check) GetParam().check(r.unit);
 }
@@ -101,11 +104,12 @@ const Exchange commandCases[] = {
      {"F0 7E 7F 40 04 01 02 03 04 00 F7"},
      {}},
     {"GeneratorResetWithBadBcdKeepsTheOld",
-     {"F0 7E 7F 20 04 01 0A 03 04 00 F7", "F0 7E 7F 20 04 01 02 03 25 00 F7",
-      "F0 7E 7F 1F 00 F7"},
+     {"F0 7E 7F 20 04 01 0A 03 04 00 F7", "F0 7E 7F 20 04 01 02 03 25 00 F7", "F0 7E 7F 1F 00 F7"},
      {"F0 7E 7F 40 04 01 00 00 00 00 F7"},
      {}},
-    {"SetOutputs", {"F0 7E 7F 0A 01 45 00 F7"}, {"F0 7E 7F 2F 02 00 45 00 F7"},
+    {"SetOutputs",
+     {"F0 7E 7F 0A 01 45 00 F7"},
+     {"F0 7E 7F 2F 02 00 45 00 F7"},
      [](const SimUnit& u) { EXPECT_EQ(u.outputs(), 0x45); }},
     {"ClearOutputs",
      {"F0 7E 7F 0A 01 45 00 F7", "F0 7E 7F 0A 01 00 00 F7"},
@@ -166,7 +170,9 @@ const Exchange commandCases[] = {
       "F0 7D 7F 03 00 00 00 01 30 30 30 30 30 30 30 30 F7"},
      [](const SimUnit& u) { EXPECT_EQ(u.gpoState().events().size(), 1u); }},
     // The index-and-mask-only body of a row without a timecode holds no time to fire at.
-    {"GpoEventWithoutTimecodeIgnored", {"F0 7D 7F 02 03 05 F7"}, {},
+    {"GpoEventWithoutTimecodeIgnored",
+     {"F0 7D 7F 02 03 05 F7"},
+     {},
      [](const SimUnit& u) { EXPECT_TRUE(u.gpoState().events().empty()); }},
     {"SelectUserConfiguration",
      {"F0 7E 7F 0E 02 05 02 00 F7"},
@@ -202,7 +208,8 @@ TEST(SimAssembly, SysexInPiecesAndSeveralInOneBlock) {
         {"byte by byte", {"F0", "7E", "7F", "11", "00", "F7"}, {revision}},
         {"clock byte inside", {"F0 7E 7F F8 11 00 F7"}, {revision}},
         {"two in one block", {"F0 7E 7F 07 00 F7 F0 7E 7F 11 00 F7"}, {ackMsg, revision}},
-        {"end of one and start of the next", {"F0 7E 7F 07", "00 F7 F0 7E", "7F 11 00 F7"},
+        {"end of one and start of the next",
+         {"F0 7E 7F 07", "00 F7 F0 7E", "7F 11 00 F7"},
          {ackMsg, revision}},
         {"restarted by a new F0", {"F0 7E 7F 11", "F0 7E 7F 07 00 F7"}, {ackMsg}},
         {"cut short by a status byte", {"F0 7E 7F 11 90 3C 40 00 F7"}, {}},
@@ -210,7 +217,8 @@ TEST(SimAssembly, SysexInPiecesAndSeveralInOneBlock) {
     };
     for (const auto& c : cases) {
         RecordingUnit r;
-        for (const auto& b : c.blocks) r.feedHex(b);
+        for (const auto& b : c.blocks)
+            r.feedHex(b);
         EXPECT_EQ(r.sysex(), c.out) << c.name;
     }
 }
@@ -236,13 +244,14 @@ TEST(SimMalformed, IsIgnoredWithoutAnswer) {
         "F0 7E 7F 15 01 00 F7",       // high-bit byte missing
         "F0 7E 7F 05 01 0F 00 F7",    // set item without a value
         "F0 7E 7F 0E 02 09 01 00 F7", // unknown front-panel function
+        "F0 7E 7F 0E 02 01 00 00 F7", // key up with value 0
         "F0 7E 7F 30 00 F7",          // unknown command
         "F0 7D 7F 01 00 F7",          // GPO configuration too short
         "F0 7D 7F 02 00 30 31 30 30 36 30 31 32 05 F7", // event at 01:00:60:12
         "F0 7D 7F 09 F7",
         "F0 7F 7F 06 44 06 01 2A 14 F7",
-        "F0 7F 7F 06 42 01 02 F7",    // read of a field the unit does not report
-        "F0 7F 7F 06 42 05 01 F7",    // field list shorter than its count
+        "F0 7F 7F 06 42 01 02 F7", // read of a field the unit does not report
+        "F0 7F 7F 06 42 05 01 F7", // field list shorter than its count
         "F0 00 F7",
         "90 3C 40 80 3C 00 F1 25 F7 00 7E",
     };
@@ -272,7 +281,8 @@ TEST(SimMalformed, RandomBytesNeverCrashOrYieldMalformedMessages) {
         r.unit.feed(block);
         if (i % 100 == 0) r.unit.advance(7);
     }
-    for (const auto& m : r.sent) EXPECT_TRUE(wellFormed(m)) << toHex(m);
+    for (const auto& m : r.sent)
+        EXPECT_TRUE(wellFormed(m)) << toHex(m);
     r.sent.clear();
     r.feedHex("F7 F0 7E 7F 11 00 F7");
     EXPECT_EQ(r.sysex().size(), 1u);
@@ -281,10 +291,11 @@ TEST(SimMalformed, RandomBytesNeverCrashOrYieldMalformedMessages) {
 TEST(SimKeys, UpAndDownStepTheDisplayModeWithWrap) {
     RecordingUnit r;
     const auto key = [&](int f) {
-        r.unit.feed(Bytes{0xF0, 0x7E, 0x7F, 0x0E, 0x02, static_cast<std::uint8_t>(f), 0x01,
-                          0x00, 0xF7});
+        r.unit.feed(
+            Bytes{0xF0, 0x7E, 0x7F, 0x0E, 0x02, static_cast<std::uint8_t>(f), 0x01, 0x00, 0xF7});
     };
-    for (int i = 0; i < 5; ++i) key(SimUnit::KeyDown);
+    for (int i = 0; i < 5; ++i)
+        key(SimUnit::KeyDown);
     EXPECT_EQ(r.unit.displayMode(), 21);
     key(SimUnit::KeyUp);
     EXPECT_EQ(r.unit.displayMode(), 0);
@@ -295,8 +306,8 @@ TEST(SimKeys, UpAndDownStepTheDisplayModeWithWrap) {
 TEST(SimKeys, LeftAndRightActWithinTheMode) {
     RecordingUnit r;
     auto key = [&](int f) {
-        r.unit.feed(Bytes{0xF0, 0x7E, 0x7F, 0x0E, 0x02, static_cast<std::uint8_t>(f), 0x01,
-                          0x00, 0xF7});
+        r.unit.feed(
+            Bytes{0xF0, 0x7E, 0x7F, 0x0E, 0x02, static_cast<std::uint8_t>(f), 0x01, 0x00, 0xF7});
     };
     // Generator: right stops it, left resets it to the generator-reset time.
     r.feedHex("F0 7F 7F 06 44 06 01 22 00 00 00 00 F7");
