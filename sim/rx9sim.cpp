@@ -1,0 +1,175 @@
+// rx9sim: serves the simulated RX-9 unit on two virtual MIDI ports named "RX-9 Simulator".
+//
+// Threads: RtMidi calls onMidiIn on its own input thread; that callback only copies the block
+// into a mutex-guarded queue. The main thread owns the SimUnit: it drains the queue into the
+// unit, advances the unit's clock from a steady clock once a millisecond, and sends every reply
+// through the output port, so the unit is never touched by two threads.
+#include "simunit.h"
+
+#include <RtMidi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Both ports carry this name. Their clients get names of their own, because JACK renames a
+// second client of the same name ("-01"), which would make the output's full name depend on
+// start-up order.
+const char* const portName = "RX-9 Simulator";
+const char* const inClientName = "RX-9 Simulator In";
+const char* const outClientName = "RX-9 Simulator Out";
+
+volatile std::sig_atomic_t stopRequested = 0;
+extern "C" void onStopSignal(int) {
+    stopRequested = 1;
+}
+
+struct InQueue {
+    std::mutex mutex;
+    std::deque<std::vector<std::uint8_t>> blocks;
+};
+
+// RtMidi input thread.
+void onMidiIn(double, std::vector<unsigned char>* message, void* user) {
+    if (!message || message->empty()) return;
+    auto* queue = static_cast<InQueue*>(user);
+    const std::lock_guard<std::mutex> lock(queue->mutex);
+    queue->blocks.emplace_back(message->begin(), message->end());
+}
+
+// Called on whichever thread RtMidi noticed the problem; only writes one line.
+void onMidiError(RtMidiError::Type type, const std::string& text, void*) {
+    if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) return;
+    std::fprintf(stderr, "rx9sim: MIDI: %s\n", text.c_str());
+}
+
+void usage() {
+    std::puts(
+        "usage: rx9sim [--api jack|alsa|default] [--stopped] [--no-rtc]\n"
+        "Opens the virtual MIDI ports \"RX-9 Simulator\" (in and out) and answers as an RX-9.\n"
+        "JACK: the server named by JACK_DEFAULT_SERVER is used. Stop with Ctrl-C.");
+}
+
+// The unit's clock starts at the computer's local date and time.
+void setClockFromComputer(SimUnit& unit) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return;
+    unit.rtc().set({local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), local.tm_year % 100,
+                    local.tm_mon + 1, local.tm_mday, local.tm_wday + 1});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RtMidi::Api api = RtMidi::UNSPECIFIED;
+    bool startStopped = false;
+    bool rtcFitted = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--api" && i + 1 < argc) {
+            const std::string name = argv[++i];
+            if (name == "jack")
+                api = RtMidi::UNIX_JACK;
+            else if (name == "alsa")
+                api = RtMidi::LINUX_ALSA;
+            else if (name == "default")
+                api = RtMidi::UNSPECIFIED;
+            else {
+                std::fprintf(stderr, "rx9sim: unknown MIDI API \"%s\"\n", name.c_str());
+                usage();
+                return 2;
+            }
+        } else if (arg == "--stopped") {
+            startStopped = true;
+        } else if (arg == "--no-rtc") {
+            rtcFitted = false;
+        } else if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "rx9sim: unknown option \"%s\"\n", arg.c_str());
+            usage();
+            return 2;
+        }
+    }
+
+    InQueue queue;
+    std::unique_ptr<RtMidiIn> in;
+    std::unique_ptr<RtMidiOut> out;
+    try {
+        in = std::make_unique<RtMidiIn>(api, inClientName);
+        out = std::make_unique<RtMidiOut>(api, outClientName);
+        in->setErrorCallback(&onMidiError, nullptr);
+        out->setErrorCallback(&onMidiError, nullptr);
+        in->ignoreTypes(false, false, false); // SysEx, time code and active sense all reach us
+        in->setCallback(&onMidiIn, &queue);
+        in->openVirtualPort(portName);
+        out->openVirtualPort(portName);
+    } catch (const RtMidiError& e) {
+        std::fprintf(stderr, "rx9sim: cannot open the MIDI ports: %s\n", e.getMessage().c_str());
+        return 1;
+    }
+
+    std::signal(SIGINT, &onStopSignal);
+    std::signal(SIGTERM, &onStopSignal);
+
+    SimUnit unit([&out](std::vector<std::uint8_t> msg) {
+        try {
+            out->sendMessage(msg.data(), msg.size());
+        } catch (const RtMidiError&) {
+            // Reported through the error callback; the unit goes on.
+        }
+    });
+    unit.setRtcFitted(rtcFitted);
+    setClockFromComputer(unit);
+    if (startStopped) unit.setGeneratorRunning(false);
+
+    std::printf("rx9sim: serving \"%s\" on %s\n", portName,
+                RtMidi::getApiDisplayName(in->getCurrentApi()).c_str());
+    std::fflush(stdout);
+
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::int64_t doneMs = 0;
+    auto nextTick = start;
+    std::deque<std::vector<std::uint8_t>> pending;
+    while (!stopRequested) {
+        {
+            const std::lock_guard<std::mutex> lock(queue.mutex);
+            pending.swap(queue.blocks);
+        }
+        for (const auto& block : pending)
+            unit.feed(block);
+        pending.clear();
+
+        const auto nowMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        if (nowMs > doneMs) {
+            unit.advance(nowMs - doneMs);
+            doneMs = nowMs;
+        }
+        // After a stall (a suspended process) the timer starts afresh instead of racing to
+        // catch up; advance() above has already accounted for the time.
+        nextTick = std::max(nextTick + std::chrono::milliseconds(1),
+                            Clock::now() - std::chrono::milliseconds(5));
+        std::this_thread::sleep_until(nextTick);
+    }
+
+    in->cancelCallback();
+    in->closePort();
+    out->closePort();
+    std::puts("rx9sim: stopped");
+    return 0;
+}
