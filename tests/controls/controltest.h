@@ -60,4 +60,6 @@ inline QImage grabbed(QWidget& w) {
     return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-inline QColor pixel(const QImage& img, int x, int y) { return img.pixelColor(x, y); }
+inline QColor pixel(const QImage& img, int x, int y) {
+    return img.pixelColor(x, y);
+}

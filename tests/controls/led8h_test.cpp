@@ -13,12 +13,14 @@ class Led8hTest : public ControlTest {
 protected:
     static std::vector<int> actions(const QSignalSpy& spy) {
         std::vector<int> v;
-        for (const auto& args : spy) v.push_back(args.at(0).value<std::uint8_t>());
+        for (const auto& args : spy)
+            v.push_back(args.at(0).value<std::uint8_t>());
         return v;
     }
     static std::vector<bool> lamps(const led8h& s) {
         std::vector<bool> v;
-        for (int i = 0; i < 8; ++i) v.push_back(s.bit(i)->lit());
+        for (int i = 0; i < 8; ++i)
+            v.push_back(s.bit(i)->lit());
         return v;
     }
 };

@@ -13,8 +13,10 @@ TEST_F(QvledTest, SetcolorTakesTheThreeNamesInAnyCaseAndRepaintsEvenForOthers) {
         const char* name;
         QColor expected;
     };
-    const Case cases[] = {{"red", QColor(255, 0, 0)},    {"LIME", QColor(0, 255, 0)},
-                          {"Yellow", QColor(255, 255, 0)}, {"blue", QColor(0, 255, 64)},
+    const Case cases[] = {{"red", QColor(255, 0, 0)},
+                          {"LIME", QColor(0, 255, 0)},
+                          {"Yellow", QColor(255, 255, 0)},
+                          {"blue", QColor(0, 255, 64)},
                           {"", QColor(0, 255, 64)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -64,15 +64,16 @@ TEST_F(QvmenuTest, SetmenuFillsFromADefinitionLineAndAsksForTheCurrentChoice) {
 
 TEST_F(QvmenuTest, TenOrMoreChoicesTakeTwoRows) {
     // n -> colmax, rowcount
-    const int expected[][3] = {{1, 0, 1},  {2, 0, 1},  {3, 0, 1},  {4, 0, 1}, {5, 0, 1},
-                               {6, 0, 1},  {7, 0, 1},  {8, 0, 1},  {9, 0, 1}, {10, 6, 2},
+    const int expected[][3] = {{1, 0, 1},  {2, 0, 1},  {3, 0, 1}, {4, 0, 1}, {5, 0, 1},
+                               {6, 0, 1},  {7, 0, 1},  {8, 0, 1}, {9, 0, 1}, {10, 6, 2},
                                {11, 6, 2}, {12, 7, 2}, {13, 7, 2}};
     for (const auto& e : expected) {
         SCOPED_TRACE(e[0]);
         EXPECT_EQ(qvmenu::colmaxFor(e[0]), e[1]);
         EXPECT_EQ(qvmenu::rowcountFor(e[0]), e[2]);
         QString line = "1\tN\t0";
-        for (int i = 0; i < e[0]; ++i) line += "\tc" + QString::number(i);
+        for (int i = 0; i < e[0]; ++i)
+            line += "\tc" + QString::number(i);
         qvmenu menu;
         menu.setmenu(line);
         EXPECT_EQ(menu.colmax(), e[1]);
@@ -149,7 +150,8 @@ TEST_F(QvmenuTest, PressOnTheEmptyHalfRowIsIgnored) {
     qvmenu menu;
     menu.resize(330, 160);
     QString line = "5\tRate\t0";
-    for (int i = 0; i < 11; ++i) line += "\tr" + QString::number(i);
+    for (int i = 0; i < 11; ++i)
+        line += "\tr" + QString::number(i);
     menu.setmenu(line);
     showAndSettle(menu);
     QSignalSpy spy(&menu, &qvmenu::setvalue);
@@ -190,9 +192,10 @@ TEST_F(QvmenuTest, AlignedX) {
     struct Case {
         int x, w, sw, a, expected;
     };
-    const Case cases[] = {{5, 100, 40, 0, 15},  {5, 101, 50, 1, 30}, {0, 50, 101, 1, -25},
-                          {5, 100, 40, 2, 50},  {5, 100, 40, 3, 5},  {5, 100, 40, -1, 5}};
-    for (const auto& c : cases) EXPECT_EQ(qvmenu::alignedX(c.x, c.w, c.sw, c.a), c.expected);
+    const Case cases[] = {{5, 100, 40, 0, 15}, {5, 101, 50, 1, 30}, {0, 50, 101, 1, -25},
+                          {5, 100, 40, 2, 50}, {5, 100, 40, 3, 5},  {5, 100, 40, -1, 5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(qvmenu::alignedX(c.x, c.w, c.sw, c.a), c.expected);
 }
 
 TEST_F(QvmenuTest, SetjustifyAboveTwoShowsTheMessageAndKeepsTheAlignment) {
@@ -235,7 +238,8 @@ TEST_F(QvmenuTest, OpenForcesColoursThenLetsTheHolderChangeThem) {
 TEST_F(QvmenuTest, ClrmenuEmptiesTheMenu) {
     qvmenu menu;
     QString line = "5\tRate\t0";
-    for (int i = 0; i < 11; ++i) line += "\tr" + QString::number(i);
+    for (int i = 0; i < 11; ++i)
+        line += "\tr" + QString::number(i);
     menu.setmenu(line);
     menu.Clrmenu();
     EXPECT_TRUE(menu.array1().isEmpty());
@@ -255,8 +259,8 @@ TEST_F(QvmenuTest, RepaintsOnlyOnChange) {
         {"Setjustify to a new value", [](qvmenu& m) { m.Setjustify(1); }, true},
         {"Setcaption with the caption", [](qvmenu& m) { m.Setcaption("Reference"); }, false},
         {"Setcaption with new text", [](qvmenu& m) { m.Setcaption("Source"); }, true},
-        {"setfcolor with the frame colour",
-         [](qvmenu& m) { m.setfcolor(QColor(127, 127, 127)); }, false},
+        {"setfcolor with the frame colour", [](qvmenu& m) { m.setfcolor(QColor(127, 127, 127)); },
+         false},
         {"press on the current choice",
          [](qvmenu& m) { QTest::mouseClick(&m, Qt::LeftButton, {}, QPoint(50, 40)); }, false},
         {"press on another choice",
