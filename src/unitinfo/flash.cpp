@@ -1,0 +1,89 @@
+// The launcher: set the unit's clock to the computer's and quit, or go on to the panel.
+#include "flash.h"
+
+#include "anchors.h"
+#include "dialogs.h"
+#include "midisr.h"
+#include "rtcmessage.h"
+#include "unitinfohost.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+static void initResources() { Q_INIT_RESOURCE(unitinfo); }
+
+flash::flash(midisr& s, LauncherHost& h, QWidget* parent)
+    : QWidget(parent, Qt::Window), sr(s), host(h) {
+    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowTitleHint);
+    resize(510, 353);
+
+    auto* anchors = new Anchors(this);
+    ImageWell1 = new QLabel(this);
+    anchors->place(ImageWell1, {16, 17, 474, 234});
+    BevelButton1 = new QPushButton(QStringLiteral("Set To PC Time"), this);
+    BevelButton1->setToolTip(QStringLiteral("Set RX-9 Real Time Clock and Exit"));
+    anchors->place(BevelButton1, {20, 279, 334, 54});
+    krun = new QPushButton(QStringLiteral("Run"), this);
+    krun->setToolTip(QStringLiteral("Run RX-9 Configuration Program"));
+    anchors->place(krun, {405, 279, 85, 53});
+
+    // The well's picture: ur422 stretched over a 32-bit image of the well's size.
+    QImage picture(ImageWell1->size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(picture.rect(), ur422());
+    }
+    ImageWell1->setPixmap(QPixmap::fromImage(picture));
+
+    connect(BevelButton1, &QPushButton::clicked, this, &flash::BevelButton1_Action);
+    connect(krun, &QPushButton::clicked, this, &flash::krun_Action);
+}
+
+const QImage& flash::ur422() {
+    static const QImage image = [] {
+        initResources();
+        return QImage(QStringLiteral(":/unitinfo/ur422.png"));
+    }();
+    return image;
+}
+
+void flash::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    host.showAndHideMain();
+    host.hideOtherWindows();
+}
+
+// Sends the clock message, closes the MIDI ports and quits once 100 ticks have passed, without
+// blocking the event loop meanwhile.
+void flash::BevelButton1_Action() {
+    if (quitting) return;
+    if (!host.outputOpen()) {
+        dialogs::message(QStringLiteral("No Midi Output"));
+        return;
+    }
+    sr.mb7esend(0x0F, rtc::rtcBytes(host.now()));
+    QElapsedTimer noted;
+    noted.start();
+    host.Midiclose();
+    quitting = true;
+    const int left = std::max<qint64>(0, quitDelayMs - noted.elapsed());
+    QTimer::singleShot(left, this, [this] { host.quit(); });
+}
+
+void flash::krun_Action() {
+    host.showAndHideUnitInfo();
+    hide();
+    host.showMain();
+}
+
+void flash::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    host.quit();
+}

@@ -1,0 +1,53 @@
+// The unit information window: revisions, input and output strips, clock setting, version.
+#pragma once
+
+#include "receivers.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class led8h;
+class midisr;
+class UnitInfoHost;
+
+class softwarew : public QWidget, public UnitInfoReceiver {
+    Q_OBJECT
+public:
+    softwarew(midisr& sr, UnitInfoHost& host, QWidget* parent = nullptr);
+
+    // View -> Test: hides the window if it is showing, otherwise shows it, pauses the display
+    // poll and asks for the revisions.
+    void toggleFromMenu();
+    // Test -> GPO Out: one step of the output strip's test sequence.
+    void testOut();
+
+    // UnitInfoReceiver
+    void setCorerevCaption(const std::string& text) override;
+    void setMainrevCaption(const std::string& text) override;
+    void gpinDisplay(std::uint8_t bits) override;
+
+    QGroupBox* revbox;
+    QLabel* corerev;
+    QLabel* mainrev;
+    QLabel* vlabel1;
+    led8h* gpout;
+    led8h* gpin;
+    QPushButton* PushButton1;
+    QPushButton* ksetrtc;
+
+    static QString versionText();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void gpout_action(std::uint8_t pattern);
+    void ksetrtc_Action();
+    void PushButton1_Action();
+
+    midisr& sr;
+    UnitInfoHost& host;
+};

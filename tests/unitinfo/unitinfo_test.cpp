@@ -1,0 +1,200 @@
+// The unit information window and the launcher, driven with a recorder in place of the
+// transport and a host whose clock and output state the tests set.
+#include "dialogs.h"
+#include "flash.h"
+#include "led8h.h"
+#include "midisr.h"
+#include "qvpoz.h"
+#include "recorder.h"
+#include "rtcmessage.h"
+#include "softwarew.h"
+#include "unitinfohost.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ByteBuffer bytes(std::initializer_list<int> v) {
+    ByteBuffer b(v.size());
+    std::size_t i = 0;
+    for (int x : v) b[i++] = static_cast<std::uint8_t>(x);
+    return b;
+}
+
+struct FakeHost : LauncherHost {
+    bool output = true;
+    bool fupdate = false;
+    QDateTime clock{QDate(2013, 6, 21), QTime(14, 5, 9)};
+    QStringList calls;
+    bool outputOpen() const override { return output; }
+    void setFupdate(bool on) override { fupdate = on; }
+    QDateTime now() const override { return clock; }
+    void showAndHideMain() override { calls << "showAndHideMain"; }
+    void hideOtherWindows() override { calls << "hideOtherWindows"; }
+    void showAndHideUnitInfo() override { calls << "showAndHideUnitInfo"; }
+    void showMain() override { calls << "showMain"; }
+    void Midiclose() override { calls << "Midiclose"; }
+    void quit() override { calls << "quit"; }
+};
+
+struct Messages : DialogHandler {
+    QStringList shown;
+    void message(const QString& t) override { shown << t; }
+    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+};
+
+class UnitInfo : public ::testing::Test {
+protected:
+    void SetUp() override { dialogs::setHandler(&messages); }
+    void TearDown() override { dialogs::setHandler(nullptr); }
+    Recorder rec;
+    Receivers receivers = rec.receivers();
+    midisr sr{receivers};
+    FakeHost host;
+    Messages messages;
+};
+
+} // namespace
+
+TEST(RtcBytes, BcdFieldsWithSundayAsDayOne) {
+    EXPECT_EQ(rtc::rtcBytes({QDate(2013, 6, 21), QTime(14, 5, 9)}),
+              bytes({0x14, 0x05, 0x09, 0x13, 0x06, 0x21, 0x06}));
+    EXPECT_EQ(rtc::rtcBytes({QDate(2000, 1, 1), QTime(9, 30, 0)}),
+              bytes({0x09, 0x30, 0x00, 0x00, 0x01, 0x01, 0x07}));
+    EXPECT_EQ(rtc::rtcBytes({QDate(2026, 12, 13), QTime(23, 59, 59)})[6], 0x01); // a Sunday
+}
+
+TEST_F(UnitInfo, OpensWithPlaceholdersCaptionsAndVersionAndSendsNothing) {
+    softwarew w(sr, host);
+    EXPECT_EQ(w.corerev->text(), "corerev");
+    EXPECT_EQ(w.mainrev->text(), "mainrev");
+    EXPECT_EQ(w.vlabel1->text(), softwarew::versionText());
+    EXPECT_TRUE(w.vlabel1->text().startsWith("Version"));
+    EXPECT_EQ(w.gpout->gb()->title(), "GPIO Output = $0");
+    EXPECT_EQ(w.gpin->gb()->title(), "GPIO Input = $0");
+    EXPECT_FALSE(w.gpin->mousenab());
+    EXPECT_TRUE(rec.sent.empty());
+}
+
+TEST_F(UnitInfo, OutputLampsSendTheirPatternOnlyWithTheOutputOpen) {
+    softwarew w(sr, host);
+    w.gpout->bit_action(0);
+    w.gpout->bit_action(2);
+    ASSERT_EQ(rec.sent.size(), 2u);
+    EXPECT_EQ(rec.sent[0], bytes({0xF0, 0x7E, 0x7F, 0x0A, 0x01, 0x01, 0x00, 0xF7}));
+    EXPECT_EQ(rec.sent[1], bytes({0xF0, 0x7E, 0x7F, 0x0A, 0x01, 0x05, 0x00, 0xF7}));
+
+    host.output = false;
+    w.gpout->bit_action(1);
+    EXPECT_EQ(rec.sent.size(), 2u);
+    EXPECT_EQ(w.gpout->databyte(), 0x07); // the lamps still change
+}
+
+TEST_F(UnitInfo, RepliesFillRevisionsAndInputs) {
+    softwarew w(sr, host);
+    receivers.unitInfo = &w;
+    auto reply = bytes({0xF0, 0x7E, 0x7F, 0x21, 0x06, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x00, 0xF7});
+    sr.parsemidimb3(reply);
+    EXPECT_EQ(w.corerev->text(), "Core 03.04 Build 05.06 HW 01.02");
+    EXPECT_EQ(w.mainrev->text(), "");
+    w.gpinDisplay(0x81);
+    EXPECT_TRUE(w.gpin->bit(0)->lit());
+    EXPECT_TRUE(w.gpin->bit(7)->lit());
+    EXPECT_FALSE(w.gpin->bit(1)->lit());
+    EXPECT_EQ(w.gpin->gb()->title(), "GPIO Input = $81");
+}
+
+TEST_F(UnitInfo, MenuToggleShowsAndHidesAndPausesThePoll) {
+    softwarew w(sr, host);
+    w.toggleFromMenu();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(host.fupdate);
+    ASSERT_EQ(rec.sent.size(), 1u);
+    EXPECT_EQ(rec.sent[0], bytes({0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7}));
+    w.toggleFromMenu();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(host.fupdate);
+
+    w.toggleFromMenu();
+    QTest::mouseClick(w.PushButton1, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(host.fupdate);
+}
+
+TEST_F(UnitInfo, RevisionBoxPressAndSetRtcSend) {
+    softwarew w(sr, host);
+    w.show();
+    QTest::mousePress(w.revbox, Qt::LeftButton, {}, QPoint(90, 5));
+    QTest::mouseClick(w.ksetrtc, Qt::LeftButton);
+    ASSERT_EQ(rec.sent.size(), 2u);
+    EXPECT_EQ(rec.sent[0], bytes({0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7}));
+    EXPECT_EQ(rec.sent[1], bytes({0xF0, 0x7E, 0x7F, 0x0F, 0x07, 0x14, 0x05, 0x09, 0x13, 0x06,
+                                  0x21, 0x06, 0x00, 0xF7}));
+}
+
+TEST_F(UnitInfo, TestOutStepsOneLitOutputAndSendsEachStep) {
+    softwarew w(sr, host);
+    for (int i = 0; i < 8; ++i) w.testOut();
+    ASSERT_EQ(rec.sent.size(), 8u);
+    const int expected[] = {1, 2, 4, 8, 16, 32, 64, 0};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(rec.sent[i][5], expected[i]) << i;
+}
+
+TEST_F(UnitInfo, LauncherWithoutOutputSaysSoAndSendsNothing) {
+    flash f(sr, host);
+    host.output = false;
+    QTest::mouseClick(f.BevelButton1, Qt::LeftButton);
+    EXPECT_EQ(messages.shown, QStringList{"No Midi Output"});
+    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_FALSE(host.calls.contains("quit"));
+}
+
+TEST_F(UnitInfo, LauncherSetsTheClockClosesThePortsAndQuitsAfterTheWait) {
+    flash f(sr, host);
+    QElapsedTimer t;
+    t.start();
+    QTest::mouseClick(f.BevelButton1, Qt::LeftButton);
+    ASSERT_EQ(rec.sent.size(), 1u);
+    EXPECT_EQ(rec.sent[0], bytes({0xF0, 0x7E, 0x7F, 0x0F, 0x07, 0x14, 0x05, 0x09, 0x13, 0x06,
+                                  0x21, 0x06, 0x00, 0xF7}));
+    EXPECT_EQ(host.calls, QStringList{"Midiclose"});
+    // The event loop keeps running during the wait; the quit comes at its end.
+    QTRY_VERIFY_WITH_TIMEOUT(host.calls.contains("quit"), 5000);
+    EXPECT_GE(t.elapsed(), flash::quitDelayMs - 20);
+}
+
+TEST_F(UnitInfo, LauncherOpensAloneRunsThePanelAndQuitsOnClose) {
+    flash f(sr, host);
+    f.show();
+    EXPECT_EQ(host.calls, (QStringList{"showAndHideMain", "hideOtherWindows"}));
+    EXPECT_EQ(f.ImageWell1->pixmap().size(), QSize(474, 234));
+    host.calls.clear();
+    QTest::mouseClick(f.krun, Qt::LeftButton);
+    EXPECT_EQ(host.calls, (QStringList{"showAndHideUnitInfo", "showMain"}));
+    EXPECT_FALSE(f.isVisible());
+    f.show();
+    host.calls.clear();
+    f.close();
+    EXPECT_TRUE(host.calls.contains("quit"));
+}
+
+TEST(Launcher, PictureIsTheBundled128By109Image) {
+    EXPECT_EQ(flash::ur422().size(), QSize(128, 109));
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
