@@ -69,6 +69,11 @@ Main::Main(midisr& sr, keybd& keypad, MainHost& host, QWidget* parent)
                               Qt::WindowCloseButtonHint),
       m_sr(sr), m_keypad(keypad), m_host(host), m_panel(new QWidget(this)) {
     setCentralWidget(m_panel);
+    // The labels' fixed widths are made for a small interface font; the platform's default
+    // can be larger and would clip "Selected:" or the generator reset time.
+    QFont small = m_panel->font();
+    small.setPixelSize(11);
+    m_panel->setFont(small);
     resize(899, 164);
     buildDisplay();
     buildKeys();
@@ -446,9 +451,13 @@ bool Main::eventFilter(QObject* watched, QEvent* event) {
         const auto* me = static_cast<QMouseEvent*>(event);
         const QPoint at = me->position().toPoint();
         if (watched == m_kgenrst) return kgenrst_MouseDown(at.x(), at.y());
-        for (int k = 0; k < 4; ++k)
-            if (watched == m_key1[k])
-                return key1_MouseDown(k, at.x(), at.y(), isContextualClick(*me));
+        for (int k = 0; k < 4; ++k) {
+            if (watched != m_key1[k]) continue;
+            const bool contextual = isContextualClick(*me);
+            // A contextual press may have run the modal keypad meanwhile; handing the stale
+            // press on would leave a Control-clicked key drawn pressed.
+            return key1_MouseDown(k, at.x(), at.y(), contextual) || contextual;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
