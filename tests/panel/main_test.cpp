@@ -345,7 +345,9 @@ TEST_F(MainWindow, LocateOnTheRightKeySendsTheTypedTimecode) {
         k.kdown("9");
         abort(k);
     };
-    QTest::mouseClick(w.key1(0), Qt::LeftButton, Qt::ControlModifier);
+    QTest::mousePress(w.key1(0), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FALSE(w.key1(0)->isDown()); // the press that opened the keypad is not replayed
+    QTest::mouseRelease(w.key1(0), Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(runner.runs, 2);
     EXPECT_EQ(runner.shownText, "10:20:30:12");
     EXPECT_EQ(w.lastlocate(), "10:20:30:12");
