@@ -17,10 +17,18 @@ void ArrowMark::paintEvent(QPaintEvent*) {
     const qreal w = width(), h = height();
     QPolygonF tip;
     switch (m_direction) {
-    case Direction::Left: tip << QPointF(0, h / 2) << QPointF(w, 0) << QPointF(w, h); break;
-    case Direction::Right: tip << QPointF(w, h / 2) << QPointF(0, 0) << QPointF(0, h); break;
-    case Direction::Up: tip << QPointF(w / 2, 0) << QPointF(0, h) << QPointF(w, h); break;
-    case Direction::Down: tip << QPointF(w / 2, h) << QPointF(0, 0) << QPointF(w, 0); break;
+    case Direction::Left:
+        tip << QPointF(0, h / 2) << QPointF(w, 0) << QPointF(w, h);
+        break;
+    case Direction::Right:
+        tip << QPointF(w, h / 2) << QPointF(0, 0) << QPointF(0, h);
+        break;
+    case Direction::Up:
+        tip << QPointF(w / 2, 0) << QPointF(0, h) << QPointF(w, h);
+        break;
+    case Direction::Down:
+        tip << QPointF(w / 2, h) << QPointF(0, 0) << QPointF(w, 0);
+        break;
     }
     p.drawPolygon(tip);
 }

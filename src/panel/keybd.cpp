@@ -33,8 +33,8 @@ private:
 const QColor layoutLit(128, 255, 128);
 const QString zeroTimecode = QStringLiteral("00:00:00:00");
 
-QPushButton* bevel(QWidget* parent, const QString& caption, bool bold, int left, int top,
-                   int width, int height) {
+QPushButton* bevel(QWidget* parent, const QString& caption, bool bold, int left, int top, int width,
+                   int height) {
     auto* b = new QPushButton(caption, parent);
     b->setGeometry(left, top, width, height);
     b->setAutoDefault(false);
@@ -52,8 +52,7 @@ QPushButton* bevel(QWidget* parent, const QString& caption, bool bold, int left,
 } // namespace
 
 keybd::keybd(config* prefs, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_prefs(prefs) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_prefs(prefs) {
     setWindowTitle(QStringLiteral("Keyboard"));
     setFixedSize(182, 257);
     setModal(true);
@@ -70,7 +69,7 @@ keybd::keybd(config* prefs, QWidget* parent)
         int digit, left, top;
     };
     static constexpr DigitPlace digits[] = {
-        {7, 10, 92},  {8, 67, 92},  {9, 125, 92},  {4, 10, 134}, {5, 68, 134},
+        {7, 10, 92},   {8, 67, 92},  {9, 125, 92}, {4, 10, 134},  {5, 68, 134},
         {6, 125, 134}, {1, 10, 176}, {2, 67, 176}, {3, 125, 176}, {0, 67, 217},
     };
     for (const auto& d : digits)
@@ -86,7 +85,8 @@ keybd::keybd(config* prefs, QWidget* parent)
         Placement place(*this);
         m_prefs->getwindowpoz(place, QStringLiteral("kbd"));
     }
-    for (int i = 0; i < 10; ++i) m_numk[i]->setText(QString::number(i));
+    for (int i = 0; i < 10; ++i)
+        m_numk[i]->setText(QString::number(i));
 
     m_poz->setFocusPolicy(Qt::StrongFocus);
     m_poz->setLitColor(layoutLit);
@@ -127,7 +127,8 @@ keybd::keybd(config* prefs, QWidget* parent)
 
     // Keys typed on these reach the dispatch (and then the toolkit as usual).
     m_poz->installEventFilter(this);
-    for (auto* b : m_numk) b->installEventFilter(this);
+    for (auto* b : m_numk)
+        b->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(m_decpoz), static_cast<QWidget*>(m_reset),
                        static_cast<QWidget*>(m_incpoz), static_cast<QWidget*>(m_kabort)})
         w->installEventFilter(this);
@@ -135,9 +136,13 @@ keybd::keybd(config* prefs, QWidget* parent)
 
 keybd::~keybd() = default;
 
-QString keybd::text() const { return m_poz->caption(); }
+QString keybd::text() const {
+    return m_poz->caption();
+}
 
-void keybd::Clr2hours() { m_poz->setcaption(text().left(2) + QStringLiteral(":00:00:00")); }
+void keybd::Clr2hours() {
+    m_poz->setcaption(text().left(2) + QStringLiteral(":00:00:00"));
+}
 
 bool keybd::showModal() {
     activate();
@@ -189,12 +194,24 @@ void keybd::kdown(const QString& key) {
     if (key.isEmpty()) return;
     const char16_t code = key.at(0).unicode();
     switch (code) {
-    case keyReturn: finish(true); break;
-    case keyEscape: finish(false); break;
-    case keyLeft: deckursor(); break;
-    case keyRight: inckursor(); break;
-    case keyUp: incpoz1(); break;
-    case keyDown: decpoz1(); break;
+    case keyReturn:
+        finish(true);
+        break;
+    case keyEscape:
+        finish(false);
+        break;
+    case keyLeft:
+        deckursor();
+        break;
+    case keyRight:
+        inckursor();
+        break;
+    case keyUp:
+        incpoz1();
+        break;
+    case keyDown:
+        decpoz1();
+        break;
     default:
         if (code >= u'0' && code <= u'9') addkey(key.left(1));
         break;
@@ -205,13 +222,20 @@ QString keybd::keyString(int qtKey, const QString& text) {
     auto code = [](char16_t c) { return QString(QChar(c)); };
     switch (qtKey) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return code(keyReturn);
-    case Qt::Key_Escape: return code(keyEscape);
-    case Qt::Key_Left: return code(keyLeft);
-    case Qt::Key_Right: return code(keyRight);
-    case Qt::Key_Up: return code(keyUp);
-    case Qt::Key_Down: return code(keyDown);
-    default: break;
+    case Qt::Key_Enter:
+        return code(keyReturn);
+    case Qt::Key_Escape:
+        return code(keyEscape);
+    case Qt::Key_Left:
+        return code(keyLeft);
+    case Qt::Key_Right:
+        return code(keyRight);
+    case Qt::Key_Up:
+        return code(keyUp);
+    case Qt::Key_Down:
+        return code(keyDown);
+    default:
+        break;
     }
     // Only printable text passes; a control character typed with a modifier must not pose as
     // one of the codes above.
@@ -238,8 +262,11 @@ void keybd::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape: event->accept(); return;
-    default: QDialog::keyPressEvent(event);
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
     }
 }
 

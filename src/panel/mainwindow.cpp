@@ -95,13 +95,15 @@ void Main::buildDisplay() {
     label(w, QStringLiteral("MIDI"), 23, 76, 56, 14, Qt::AlignRight);
     label(w, QStringLiteral("SELECTED"), 10, 91, 69, 14, Qt::AlignRight);
     constexpr int displedTops[] = {44, 60, 76, 93};
-    for (int i = 0; i < 4; ++i) m_displed[i] = led(w, 84, displedTops[i]);
+    for (int i = 0; i < 4; ++i)
+        m_displed[i] = led(w, 84, displedTops[i]);
 
     m_mpoz = positionDisplay(w, 116, 44, 321, 61);
 
     label(w, QStringLiteral("STANDARD"), 448, 6, 83, 20);
     constexpr int stdledTops[] = {44, 60, 76, 92};
-    for (int i = 0; i < 4; ++i) m_stdled[i] = led(w, 449, stdledTops[i]);
+    for (int i = 0; i < 4; ++i)
+        m_stdled[i] = led(w, 449, stdledTops[i]);
     const char* const stdNames[] = {"SMPE", "DROP", "25", "24"};
     constexpr int stdNameTops[] = {43, 58, 74, 91};
     for (int i = 0; i < 4; ++i)
@@ -154,8 +156,8 @@ void Main::buildKeys() {
     square->setStyleSheet(
         QStringLiteral("background-color: rgb(76, 76, 76); border: 1px solid black;"));
 
-    auto* hint = label(w, QStringLiteral("Menu - Right Click - Locate"), 538, 127, 140, 8,
-                       Qt::AlignHCenter);
+    auto* hint =
+        label(w, QStringLiteral("Menu - Right Click - Locate"), 538, 127, 140, 8, Qt::AlignHCenter);
     QFont f = hint->font();
     f.setPixelSize(8);
     hint->setFont(f);
@@ -183,8 +185,8 @@ void Main::buildStatus() {
     const char* const captions[] = {"Source:", "Ref:", "Selected:", "RTC:", "Gen Rst:"};
     constexpr int tops[] = {56, 76, 96, 116, 136};
     for (int i = 0; i < 5; ++i) {
-        auto* l = label(group, QString::fromLatin1(captions[i]), 0, 0, 60, 18, Qt::AlignRight,
-                        true);
+        auto* l =
+            label(group, QString::fromLatin1(captions[i]), 0, 0, 60, 18, Qt::AlignRight, true);
         at(l, 720, tops[i], 60, 18);
     }
     const QString unknown = QStringLiteral("Unknown");
@@ -204,8 +206,10 @@ void Main::buildStatus() {
 void Main::open() {
     if (m_opened) return;
     m_opened = true;
-    for (auto* l : m_displed) l->setcolor(QStringLiteral("yellow"));
-    for (auto* l : m_stdled) l->setcolor(QStringLiteral("yellow"));
+    for (auto* l : m_displed)
+        l->setcolor(QStringLiteral("yellow"));
+    for (auto* l : m_stdled)
+        l->setcolor(QStringLiteral("yellow"));
     for (auto* p : {m_mpoz, m_mtcdisp}) {
         p->setcaption(zeroTimecode);
         p->setlit(true);
@@ -227,17 +231,28 @@ QString Main::versionTitle(int major, int minor, int build) {
 
 QString Main::modeName(int m) {
     static const char* const names[] = {
-        "Virtual Machine",      "5pin Midi",
-        "USB Midi",             "LTC Position",
-        "Generator",            "LTC User",
-        "RTC",                  "Biphase",
-        "Config",               "Set Locate Point",
-        "Set RTC",              "Test/Ref Freq",
-        "Test/WClock Freq",     "Test/LTC Phase",
-        "Test/Din Midi Phase",  "Test/USB Midi Phase",
-        "Test/Virtual Mcn-LTC", "Test/Virtual Mcn-USB Midi",
-        "Test/Virtual Mcn-Din Midi", "Test/LTC-USB Midi",
-        "Test/LTC-Din Midi",    "Test/USB Midi-Din Midi",
+        "Virtual Machine",
+        "5pin Midi",
+        "USB Midi",
+        "LTC Position",
+        "Generator",
+        "LTC User",
+        "RTC",
+        "Biphase",
+        "Config",
+        "Set Locate Point",
+        "Set RTC",
+        "Test/Ref Freq",
+        "Test/WClock Freq",
+        "Test/LTC Phase",
+        "Test/Din Midi Phase",
+        "Test/USB Midi Phase",
+        "Test/Virtual Mcn-LTC",
+        "Test/Virtual Mcn-USB Midi",
+        "Test/Virtual Mcn-Din Midi",
+        "Test/LTC-USB Midi",
+        "Test/LTC-Din Midi",
+        "Test/USB Midi-Din Midi",
     };
     if (m < 0 || m >= static_cast<int>(std::size(names))) return {};
     return QString::fromLatin1(names[m]);
@@ -269,7 +284,8 @@ void Main::Setled(const ByteBuffer& mb) {
     }
 
     QString chars;
-    for (int i = 6; i <= 13; ++i) chars += QChar(mb[i]);
+    for (int i = 6; i <= 13; ++i)
+        chars += QChar(mb[i]);
     const int f = cfg & 0x0F;
     QString text;
     if (f == 0)
@@ -321,23 +337,51 @@ void Main::Updconfig() {
 
     const QString clock = fitted ? QStringLiteral("RTC") : QStringLiteral("Time");
     switch (u1) {
-    case 0: m_sourcelable->setText(QStringLiteral("Virt Mcn")); break;
-    case 1: m_sourcelable->setText(QStringLiteral("Midi")); break;
-    case 2: m_sourcelable->setText(QStringLiteral("USB")); break;
-    case 3: m_sourcelable->setText(QStringLiteral("LTC")); break;
-    case 4: m_sourcelable->setText(clock); break;
-    case 5: m_sourcelable->setText(QStringLiteral("Biphase")); break;
-    default: m_sourcelable->setText(unknown); break;
+    case 0:
+        m_sourcelable->setText(QStringLiteral("Virt Mcn"));
+        break;
+    case 1:
+        m_sourcelable->setText(QStringLiteral("Midi"));
+        break;
+    case 2:
+        m_sourcelable->setText(QStringLiteral("USB"));
+        break;
+    case 3:
+        m_sourcelable->setText(QStringLiteral("LTC"));
+        break;
+    case 4:
+        m_sourcelable->setText(clock);
+        break;
+    case 5:
+        m_sourcelable->setText(QStringLiteral("Biphase"));
+        break;
+    default:
+        m_sourcelable->setText(unknown);
+        break;
     }
 
     switch (u11) {
-    case 0: m_Selected->setText(QStringLiteral("Virt Mcn")); break;
-    case 1: m_Selected->setText(QStringLiteral("Generator")); break;
-    case 2: m_Selected->setText(QStringLiteral("LTC User")); break;
-    case 3: m_Selected->setText(clock); break;
-    case 4: m_Selected->setText(QStringLiteral("Biphase")); break;
-    case 5: m_Selected->setText(QStringLiteral("Test")); break;
-    default: m_Selected->setText(unknown); break;
+    case 0:
+        m_Selected->setText(QStringLiteral("Virt Mcn"));
+        break;
+    case 1:
+        m_Selected->setText(QStringLiteral("Generator"));
+        break;
+    case 2:
+        m_Selected->setText(QStringLiteral("LTC User"));
+        break;
+    case 3:
+        m_Selected->setText(clock);
+        break;
+    case 4:
+        m_Selected->setText(QStringLiteral("Biphase"));
+        break;
+    case 5:
+        m_Selected->setText(QStringLiteral("Test"));
+        break;
+    default:
+        m_Selected->setText(unknown);
+        break;
     }
 }
 
@@ -357,7 +401,9 @@ void Main::setMpozCaption(const std::string& text) {
     m_mpoz->setcaption(QString::fromStdString(text));
 }
 
-std::string Main::mpozCaption() const { return m_mpoz->caption().toStdString(); }
+std::string Main::mpozCaption() const {
+    return m_mpoz->caption().toStdString();
+}
 
 void Main::setmidiok(bool ok) {
     if (ok) {
@@ -377,7 +423,8 @@ void Main::rqallconfig() {
     static constexpr std::uint8_t requests[][2] = {
         {0x15, 0}, {0x15, 8}, {0x16, 0}, {0x16, 8}, {0x16, 16}, {0x1C, 0}, {0x1C, 8},
     };
-    for (const auto& r : requests) m_sr.rqconfig(r[0], r[1]);
+    for (const auto& r : requests)
+        m_sr.rqconfig(r[0], r[1]);
     m_sr.cmd7e(0x11);
 }
 
@@ -430,9 +477,13 @@ void Main::userconfig_Change() {
         m_sr.cmd7e2data(0x0E, 5, static_cast<std::uint8_t>(m_userconfig->currentIndex()));
 }
 
-void Main::kgpio_Action() { m_host.showGpo(); }
+void Main::kgpio_Action() {
+    m_host.showGpo();
+}
 
-void Main::showmidi_action() { m_host.midiTogvisible(); }
+void Main::showmidi_action() {
+    m_host.midiTogvisible();
+}
 
 bool Main::isContextualClick(const QMouseEvent& event) {
 #ifdef Q_OS_MACOS
@@ -446,8 +497,7 @@ bool Main::isContextualClick(const QMouseEvent& event) {
 
 bool Main::eventFilter(QObject* watched, QEvent* event) {
     // A quick second press arrives as a double click; it is a press all the same.
-    if (event->type() == QEvent::MouseButtonPress ||
-        event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         const auto* me = static_cast<QMouseEvent*>(event);
         const QPoint at = me->position().toPoint();
         if (watched == m_kgenrst) return kgenrst_MouseDown(at.x(), at.y());

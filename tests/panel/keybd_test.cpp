@@ -17,7 +17,8 @@ class Keypad : public ::testing::Test {
 protected:
     Keypad() { k.activate(); }
     void type(std::initializer_list<int> keys) {
-        for (int key : keys) QTest::keyClick(k.poz(), static_cast<Qt::Key>(key));
+        for (int key : keys)
+            QTest::keyClick(k.poz(), static_cast<Qt::Key>(key));
     }
     void setText(const QString& s) { k.poz()->setcaption(s); }
     keybd k;
@@ -35,15 +36,24 @@ TEST_F(Keypad, OpensWithTheLayoutAndColoursOfTheWindow) {
         QString caption;
     };
     const Place places[] = {
-        {k.BevelButton6(), {10, 10, 25, 28}, "<"},   {k.poz(), {40, 10, 103, 28}, {}},
-        {k.BevelButton7(), {148, 10, 25, 28}, ">"},  {k.decpoz(), {10, 50, 35, 30}, "-"},
-        {k.BevelButton4(), {54, 50, 75, 30}, "Reset"}, {k.incpoz(), {138, 50, 35, 30}, "+"},
-        {k.numk(7), {10, 92, 45, 30}, "7"},   {k.numk(8), {67, 92, 45, 30}, "8"},
-        {k.numk(9), {125, 92, 45, 30}, "9"},  {k.numk(4), {10, 134, 45, 30}, "4"},
-        {k.numk(5), {68, 134, 45, 30}, "5"},  {k.numk(6), {125, 134, 45, 30}, "6"},
-        {k.numk(1), {10, 176, 45, 30}, "1"},  {k.numk(2), {67, 176, 45, 30}, "2"},
-        {k.numk(3), {125, 176, 45, 30}, "3"}, {k.kabort(), {10, 217, 45, 30}, {}},
-        {k.numk(0), {67, 217, 45, 30}, "0"},  {k.kok(), {125, 217, 45, 30}, {}},
+        {k.BevelButton6(), {10, 10, 25, 28}, "<"},
+        {k.poz(), {40, 10, 103, 28}, {}},
+        {k.BevelButton7(), {148, 10, 25, 28}, ">"},
+        {k.decpoz(), {10, 50, 35, 30}, "-"},
+        {k.BevelButton4(), {54, 50, 75, 30}, "Reset"},
+        {k.incpoz(), {138, 50, 35, 30}, "+"},
+        {k.numk(7), {10, 92, 45, 30}, "7"},
+        {k.numk(8), {67, 92, 45, 30}, "8"},
+        {k.numk(9), {125, 92, 45, 30}, "9"},
+        {k.numk(4), {10, 134, 45, 30}, "4"},
+        {k.numk(5), {68, 134, 45, 30}, "5"},
+        {k.numk(6), {125, 134, 45, 30}, "6"},
+        {k.numk(1), {10, 176, 45, 30}, "1"},
+        {k.numk(2), {67, 176, 45, 30}, "2"},
+        {k.numk(3), {125, 176, 45, 30}, "3"},
+        {k.kabort(), {10, 217, 45, 30}, {}},
+        {k.numk(0), {67, 217, 45, 30}, "0"},
+        {k.kok(), {125, 217, 45, 30}, {}},
     };
     for (const auto& p : places) {
         EXPECT_EQ(p.w->geometry(), p.rect) << p.caption.toStdString();
@@ -101,13 +111,15 @@ TEST_F(Keypad, CursorSkipsTheColonsAndStopsAtBothEnds) {
         int expected;
     };
     const Case cases[] = {
-        {10, Qt::Key_Right, 10}, {0, Qt::Key_Left, 0}, {3, Qt::Key_Left, 1}, {1, Qt::Key_Right, 3},
+        {10, Qt::Key_Right, 10}, {0, Qt::Key_Left, 0},  {3, Qt::Key_Left, 1}, {1, Qt::Key_Right, 3},
         {4, Qt::Key_Right, 6},   {7, Qt::Key_Right, 9}, {9, Qt::Key_Left, 7}, {6, Qt::Key_Left, 4},
     };
     for (const auto& c : cases) {
         // Walk to the start position from the left end.
-        for (int i = 0; i < 11; ++i) k.deckursor();
-        while (k.cursor() < c.start) k.inckursor();
+        for (int i = 0; i < 11; ++i)
+            k.deckursor();
+        while (k.cursor() < c.start)
+            k.inckursor();
         ASSERT_EQ(k.cursor(), c.start);
         type({c.key});
         EXPECT_EQ(k.cursor(), c.expected) << "from " << c.start;

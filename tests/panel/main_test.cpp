@@ -29,7 +29,8 @@ ByteBuffer frontPanel(std::uint8_t lamps, const char* chars, std::uint8_t cfg, s
     mb[3] = 0x2E;
     mb[4] = 11;
     mb[5] = lamps;
-    for (int i = 0; i < 8; ++i) mb[6 + i] = static_cast<std::uint8_t>(chars[i]);
+    for (int i = 0; i < 8; ++i)
+        mb[6 + i] = static_cast<std::uint8_t>(chars[i]);
     mb[14] = cfg;
     mb[15] = mode;
     mb[17] = 0xF7;
@@ -50,7 +51,8 @@ protected:
     static std::function<void(keybd&)> typeAndAccept(const QString& digits) {
         return [digits](keybd& k) {
             QTest::mouseClick(k.BevelButton4(), Qt::LeftButton);
-            for (QChar c : digits) k.kdown(QString(c));
+            for (QChar c : digits)
+                k.kdown(QString(c));
             QTest::mousePress(k.kok(), Qt::LeftButton);
         };
     }
@@ -130,8 +132,8 @@ TEST_F(MainWindow, OpenHandlerPreparesTheDisplayTheMidiKeyAndTheTitle) {
     EXPECT_EQ(w.showmidi()->litcolor(), QColor(255, 0, 0));
     EXPECT_EQ(w.showmidi()->TextLitcolor(), QColor(255, 255, 255));
     EXPECT_EQ(sr.sysxmb.size(), 128u); // the protocol's assembly buffer is ready
-    EXPECT_EQ(w.windowTitle(), Main::versionTitle(RX9_VERSION_MAJOR, RX9_VERSION_MINOR,
-                                                  RX9_BUILD_NUMBER));
+    EXPECT_EQ(w.windowTitle(),
+              Main::versionTitle(RX9_VERSION_MAJOR, RX9_VERSION_MINOR, RX9_BUILD_NUMBER));
     EXPECT_EQ(Main::versionTitle(1, 2, 7), "RX-9 1v2 Build:7");
 
     // A fresh window whose ports are open: the MIDI window is shown and hidden first.
@@ -230,7 +232,8 @@ TEST_F(MainWindow, ShortMessagesAreIgnored) {
 
 TEST_F(MainWindow, UserConfigurationSelectSendsAndHoldsThePopupForTwoMessages) {
     w.userconfig()->setCurrentIndex(1);
-    EXPECT_EQ(out.sent, (std::vector<Bytes>{{0xF0, 0x7E, 0x7F, 0x0E, 0x02, 0x05, 0x01, 0x00, 0xF7}}));
+    EXPECT_EQ(out.sent,
+              (std::vector<Bytes>{{0xF0, 0x7E, 0x7F, 0x0E, 0x02, 0x05, 0x01, 0x00, 0xF7}}));
     EXPECT_EQ(w.configtout(), 2);
 
     const auto unitSaysConfig1 = frontPanel(0, "00000000", 0x00, 0);
@@ -253,8 +256,8 @@ TEST_F(MainWindow, DispstdShowsTheStandardOnlyWhenItChanges) {
     w.Dispstd(1);
     EXPECT_EQ(w.mtcstd()->text(), "PAL-25");
     const std::pair<int, const char*> steps[] = {
-        {2, "SMPTE Drop"}, {1, "PAL 25"}, {0, "Film 24"}, {3, "SMPTE Non Drop"},
-        {7, "Error"},      {-1, "Error"},
+        {2, "SMPTE Drop"},     {1, "PAL 25"}, {0, "Film 24"},
+        {3, "SMPTE Non Drop"}, {7, "Error"},  {-1, "Error"},
     };
     for (const auto& [std, text] : steps) {
         w.Dispstd(std);
@@ -308,14 +311,15 @@ TEST_F(MainWindow, FrontPanelKeysSendTheirFunction) {
     for (int k = 0; k < 4; ++k) {
         out.sent.clear();
         QTest::mouseClick(w.key1(k), Qt::LeftButton);
-        EXPECT_EQ(out.sent, (std::vector<Bytes>{{0xF0, 0x7E, 0x7F, 0x0E, 0x02, functions[k], 0x01,
-                                                 0x00, 0xF7}}))
+        EXPECT_EQ(out.sent, (std::vector<Bytes>{
+                                {0xF0, 0x7E, 0x7F, 0x0E, 0x02, functions[k], 0x01, 0x00, 0xF7}}))
             << "key " << k;
     }
     // A quick second press arrives as a double click and is a key press all the same.
     out.sent.clear();
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), w.key1(2)->mapToGlobal(QPointF(5, 5)),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5),
+                    w.key1(2)->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
     QApplication::sendEvent(w.key1(2), &dbl);
     EXPECT_EQ(out.sent.size(), 1u);
 
@@ -374,8 +378,8 @@ TEST_F(MainWindow, GeneratorResetEditedOnTheKeypadIsSentAndShown) {
     QTest::mouseClick(w.kgenrst(), Qt::RightButton);
     EXPECT_EQ(w.genrst(), "01:02:03:04");
     EXPECT_EQ(w.kgenrst()->text(), "01:02:03:04");
-    EXPECT_EQ(out.sent, (std::vector<Bytes>{{0xF0, 0x7E, 0x7F, 0x20, 0x04, 0x01, 0x02, 0x03, 0x04,
-                                             0x00, 0xF7}}));
+    EXPECT_EQ(out.sent, (std::vector<Bytes>{
+                            {0xF0, 0x7E, 0x7F, 0x20, 0x04, 0x01, 0x02, 0x03, 0x04, 0x00, 0xF7}}));
 }
 
 TEST_F(MainWindow, ConfigurationRefreshAsksInItsFixedOrder) {
