@@ -385,12 +385,12 @@ void Main::Updconfig() {
     }
 }
 
-void Main::Dispstd(int std) {
-    if (std == m_tcstd) return;
-    m_tcstd = std;
+void Main::Dispstd(int standard) {
+    if (standard == m_tcstd) return;
+    m_tcstd = standard;
     static const char* const names[] = {"Film 24", "PAL 25", "SMPTE Drop", "SMPTE Non Drop"};
-    m_mtcstd->setText(std >= 0 && std < 4 ? QString::fromLatin1(names[std])
-                                          : QStringLiteral("Error"));
+    m_mtcstd->setText(standard >= 0 && standard < 4 ? QString::fromLatin1(names[standard])
+                                                    : QStringLiteral("Error"));
 }
 
 void Main::setMtcdispCaption(const std::string& text) {

@@ -36,7 +36,7 @@ public:
     void Setled(const ByteBuffer& mb) override;
     void UpdGenrst(const ByteBuffer& mb) override;
     void Updconfig() override;
-    void Dispstd(int std) override;
+    void Dispstd(int standard) override;
     void setMtcdispCaption(const std::string& text) override;
     void setMpozCaption(const std::string& text) override;
     std::string mpozCaption() const override;

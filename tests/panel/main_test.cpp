@@ -259,10 +259,10 @@ TEST_F(MainWindow, DispstdShowsTheStandardOnlyWhenItChanges) {
         {2, "SMPTE Drop"},     {1, "PAL 25"}, {0, "Film 24"},
         {3, "SMPTE Non Drop"}, {7, "Error"},  {-1, "Error"},
     };
-    for (const auto& [std, text] : steps) {
-        w.Dispstd(std);
-        EXPECT_EQ(w.mtcstd()->text(), text) << std;
-        EXPECT_EQ(w.tcstd(), std);
+    for (const auto& [standard, text] : steps) {
+        w.Dispstd(standard);
+        EXPECT_EQ(w.mtcstd()->text(), text) << standard;
+        EXPECT_EQ(w.tcstd(), standard);
     }
 }
 
