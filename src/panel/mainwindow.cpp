@@ -1,0 +1,523 @@
+// The main window Main: layout, the front-panel mirror and the handlers of its controls.
+#include "mainwindow.h"
+
+#include "arrowmark.h"
+#include "keybd.h"
+#include "mainhost.h"
+#include "midisr.h"
+#include "qvkey.h"
+#include "qvled.h"
+#include "qvpoz.h"
+#include "qvsr.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#ifndef RX9_VERSION_MAJOR
+#define RX9_VERSION_MAJOR 0
+#endif
+#ifndef RX9_VERSION_MINOR
+#define RX9_VERSION_MINOR 0
+#endif
+#ifndef RX9_BUILD_NUMBER
+#define RX9_BUILD_NUMBER 0
+#endif
+
+namespace {
+
+const QColor layoutLit(128, 255, 128);
+const QString zeroTimecode = QStringLiteral("00:00:00:00");
+
+QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height,
+              Qt::Alignment align = Qt::AlignLeft, bool bold = false) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(left, top, width, height);
+    l->setAlignment(align | Qt::AlignVCenter);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+qvled* led(QWidget* parent, int left, int top) {
+    auto* l = new qvled(parent);
+    l->setGeometry(left, top, 20, 12);
+    l->setLitColor(layoutLit);
+    l->setrad(6);
+    return l;
+}
+
+qvpoz* positionDisplay(QWidget* parent, int left, int top, int width, int height) {
+    auto* p = new qvpoz(parent);
+    p->setGeometry(left, top, width, height);
+    p->setLitColor(layoutLit);
+    p->setTextFont(QStringLiteral("System"));
+    return p;
+}
+
+} // namespace
+
+Main::Main(midisr& sr, keybd& keypad, MainHost& host, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      m_sr(sr), m_keypad(keypad), m_host(host), m_panel(new QWidget(this)) {
+    setCentralWidget(m_panel);
+    // The labels' fixed widths are made for a small interface font; the platform's default
+    // can be larger and would clip "Selected:" or the generator reset time.
+    QFont small = m_panel->font();
+    small.setPixelSize(11);
+    m_panel->setFont(small);
+    resize(899, 164);
+    buildDisplay();
+    buildKeys();
+    buildStatus();
+}
+
+Main::~Main() = default;
+
+void Main::buildDisplay() {
+    QWidget* w = m_panel;
+    label(w, QStringLiteral("MTC"), 111, 12, 39, 20, Qt::AlignRight, true);
+    m_mtcdisp = positionDisplay(w, 157, 7, 119, 30);
+    label(w, QStringLiteral("Std:"), 282, 14, 29, 18, Qt::AlignRight, true);
+    m_mtcstd = label(w, QStringLiteral("PAL-25"), 317, 14, 126, 18);
+
+    label(w, QStringLiteral("DISPLAY"), 23, 7, 81, 20, Qt::AlignRight);
+    label(w, QStringLiteral("LTC"), 23, 43, 56, 14, Qt::AlignRight);
+    label(w, QStringLiteral("USB"), 23, 59, 56, 14, Qt::AlignRight);
+    label(w, QStringLiteral("MIDI"), 23, 76, 56, 14, Qt::AlignRight);
+    label(w, QStringLiteral("SELECTED"), 10, 91, 69, 14, Qt::AlignRight);
+    constexpr int displedTops[] = {44, 60, 76, 93};
+    for (int i = 0; i < 4; ++i)
+        m_displed[i] = led(w, 84, displedTops[i]);
+
+    m_mpoz = positionDisplay(w, 116, 44, 321, 61);
+
+    label(w, QStringLiteral("STANDARD"), 448, 6, 83, 20);
+    constexpr int stdledTops[] = {44, 60, 76, 92};
+    for (int i = 0; i < 4; ++i)
+        m_stdled[i] = led(w, 449, stdledTops[i]);
+    const char* const stdNames[] = {"SMPE", "DROP", "25", "24"};
+    constexpr int stdNameTops[] = {43, 58, 74, 91};
+    for (int i = 0; i < 4; ++i)
+        label(w, QString::fromLatin1(stdNames[i]), 475, stdNameTops[i], 34, 14);
+
+    m_disp = label(w, QStringLiteral("Display"), 187, 110, 178, 20, Qt::AlignHCenter);
+
+    m_showmidi = new qvkey(w);
+    m_showmidi->setGeometry(187, 133, 178, 25);
+    m_showmidi->setLitColor(layoutLit);
+    m_showmidi->setrad(6);
+    m_showmidi->setToolTip(QStringLiteral("Click to select USB Midi I/O"));
+    connect(m_showmidi, &qvkey::action, this, &Main::showmidi_action);
+
+    m_kgpio = new QPushButton(QStringLiteral("GPIO"), w);
+    m_kgpio->setGeometry(403, 133, 106, 22);
+    connect(m_kgpio, &QPushButton::clicked, this, &Main::kgpio_Action);
+
+    label(w, QStringLiteral("RX-9"), 20, 117, 52, 27, Qt::AlignLeft, true);
+}
+
+void Main::buildKeys() {
+    QWidget* w = m_panel;
+    struct KeyPlace {
+        int left, top, width, height;
+        const char* tip;
+    };
+    static constexpr KeyPlace keys[] = {
+        {655, 44, 20, 56, "Right Click to Locate"},
+        {538, 43, 20, 56, "Right Click to Access Menu"},
+        {577, 43, 57, 16, nullptr},
+        {577, 81, 57, 18, nullptr},
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(w);
+        b->setGeometry(keys[i].left, keys[i].top, keys[i].width, keys[i].height);
+        if (keys[i].tip) b->setToolTip(QString::fromLatin1(keys[i].tip));
+        b->installEventFilter(this);
+        m_key1[i] = b;
+    }
+
+    using D = ArrowMark::Direction;
+    (new ArrowMark(D::Left, w))->setGeometry(525, 63, 10, 10);
+    (new ArrowMark(D::Up, w))->setGeometry(601, 33, 10, 10);
+    (new ArrowMark(D::Right, w))->setGeometry(678, 65, 10, 10);
+    (new ArrowMark(D::Down, w))->setGeometry(601, 103, 10, 11);
+    (new ArrowMark(D::Right, w))->setGeometry(660, 105, 10, 10);
+    auto* square = new QLabel(w);
+    square->setGeometry(544, 103, 8, 8);
+    square->setStyleSheet(
+        QStringLiteral("background-color: rgb(76, 76, 76); border: 1px solid black;"));
+
+    auto* hint =
+        label(w, QStringLiteral("Menu - Right Click - Locate"), 538, 127, 140, 8, Qt::AlignHCenter);
+    QFont f = hint->font();
+    f.setPixelSize(8);
+    hint->setFont(f);
+}
+
+void Main::buildStatus() {
+    // The group's children are placed by their window coordinates less the group's origin.
+    auto* group = new QGroupBox(QStringLiteral("Status"), m_panel);
+    const QPoint origin(711, 0);
+    group->setGeometry(origin.x(), origin.y(), 167, 158);
+    auto at = [&](QWidget* c, int left, int top, int width, int height) {
+        c->setGeometry(left - origin.x(), top - origin.y(), width, height);
+    };
+
+    m_userconfig = new QComboBox(group);
+    at(m_userconfig, 726, 20, 134, 20);
+    m_userconfig->addItems({QStringLiteral("Config 1"), QStringLiteral("Config 2"),
+                            QStringLiteral("Config 3"), QStringLiteral("Config 4")});
+    m_userconfig->setCurrentIndex(0);
+    m_userconfig->setToolTip(QStringLiteral("Select Config 1-4"));
+    connect(m_userconfig, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_settingFromUnit) userconfig_Change();
+    });
+
+    const char* const captions[] = {"Source:", "Ref:", "Selected:", "RTC:", "Gen Rst:"};
+    constexpr int tops[] = {56, 76, 96, 116, 136};
+    for (int i = 0; i < 5; ++i) {
+        auto* l =
+            label(group, QString::fromLatin1(captions[i]), 0, 0, 60, 18, Qt::AlignRight, true);
+        at(l, 720, tops[i], 60, 18);
+    }
+    const QString unknown = QStringLiteral("Unknown");
+    m_sourcelable = label(group, unknown, 0, 0, 65, 18);
+    at(m_sourcelable, 795, 56, 65, 18);
+    m_reference = label(group, unknown, 0, 0, 65, 18);
+    at(m_reference, 795, 76, 65, 18);
+    m_Selected = label(group, unknown, 0, 0, 65, 18);
+    at(m_Selected, 794, 96, 65, 18);
+    m_rtcfit = label(group, unknown, 0, 0, 65, 18);
+    at(m_rtcfit, 794, 116, 65, 18);
+    m_kgenrst = label(group, unknown, 0, 0, 65, 18, Qt::AlignHCenter);
+    at(m_kgenrst, 794, 136, 65, 18);
+    m_kgenrst->installEventFilter(this);
+}
+
+void Main::open() {
+    if (m_opened) return;
+    m_opened = true;
+    for (auto* l : m_displed)
+        l->setcolor(QStringLiteral("yellow"));
+    for (auto* l : m_stdled)
+        l->setcolor(QStringLiteral("yellow"));
+    for (auto* p : {m_mpoz, m_mtcdisp}) {
+        p->setcaption(zeroTimecode);
+        p->setlit(true);
+    }
+    m_showmidi->Setcolor(QColor(255, 0, 0));
+    m_showmidi->setlit(true);
+    m_showmidi->setcaption(QStringLiteral("Midi Not Enabled"));
+    m_host.midiSetvisible(true);
+    m_host.midiSetvisible(false);
+    setmidiok(false);
+    m_sr.init();
+    setmidiok(m_host.midiPortsOpen());
+    setWindowTitle(versionTitle(RX9_VERSION_MAJOR, RX9_VERSION_MINOR, RX9_BUILD_NUMBER));
+}
+
+QString Main::versionTitle(int major, int minor, int build) {
+    return QStringLiteral("RX-9 %1v%2 Build:%3").arg(major).arg(minor).arg(build);
+}
+
+QString Main::modeName(int m) {
+    static const char* const names[] = {
+        "Virtual Machine",
+        "5pin Midi",
+        "USB Midi",
+        "LTC Position",
+        "Generator",
+        "LTC User",
+        "RTC",
+        "Biphase",
+        "Config",
+        "Set Locate Point",
+        "Set RTC",
+        "Test/Ref Freq",
+        "Test/WClock Freq",
+        "Test/LTC Phase",
+        "Test/Din Midi Phase",
+        "Test/USB Midi Phase",
+        "Test/Virtual Mcn-LTC",
+        "Test/Virtual Mcn-USB Midi",
+        "Test/Virtual Mcn-Din Midi",
+        "Test/LTC-USB Midi",
+        "Test/LTC-Din Midi",
+        "Test/USB Midi-Din Midi",
+    };
+    if (m < 0 || m >= static_cast<int>(std::size(names))) return {};
+    return QString::fromLatin1(names[m]);
+}
+
+// Front-panel reply, after unpacking:
+// F0 7E id 2E n d0 d1..d8 d9 d10 ...
+//   d0 (index 5): bits 7-4 displed 0-3, bits 3-0 stdled 0-3
+//   d1..d8 (6-13): display characters; d9 (14): config << 4 | decimal point position
+//   d10 (15): bit 7 RTC fitted, bits 6-0 display mode
+void Main::Setled(const ByteBuffer& mb) {
+    if (mb.size() < 16) return;
+    const std::uint8_t lamps = mb[5];
+    for (int i = 0; i < 4; ++i) {
+        m_displed[i]->setlit((lamps >> (7 - i)) & 1);
+        m_stdled[i]->setlit((lamps >> (3 - i)) & 1);
+    }
+
+    const std::uint8_t cfg = mb[14];
+    if (m_configtout == 0) {
+        const int n = cfg >> 4;
+        if (n < m_userconfig->count() && n != m_userconfig->currentIndex()) {
+            m_settingFromUnit = true;
+            m_userconfig->setCurrentIndex(n);
+            m_settingFromUnit = false;
+        }
+    } else {
+        --m_configtout;
+    }
+
+    QString chars;
+    for (int i = 6; i <= 13; ++i)
+        chars += QChar(mb[i]);
+    const int f = cfg & 0x0F;
+    QString text;
+    if (f == 0)
+        text = chars.mid(0, 2) + u':' + chars.mid(2, 2) + u':' + chars.mid(4, 2) + u':' +
+               chars.mid(6, 2);
+    else if (f <= 8)
+        text = chars.left(f) + u'.' + chars.mid(f);
+    else
+        text = chars;
+    m_mpoz->setcaption(text);
+
+    const std::uint8_t mode = mb[15];
+    m_rtcfit->setText((mode & 0x80) ? QStringLiteral("Fitted") : QStringLiteral(" Not Fitted"));
+
+    const std::uint8_t m = mode & 0x7F;
+    if (m != m_dispnumb) {
+        m_dispnumb = m;
+        m_disp->setText(QString::number(m) + QStringLiteral(": ") + modeName(m));
+    }
+}
+
+// Generator-reset reply, after unpacking: F0 7E id 40 04 hh mm ss ff ... (BCD fields).
+void Main::UpdGenrst(const ByteBuffer& mb) {
+    if (mb.size() < 9) return;
+    QString tc;
+    for (int i = 5; i <= 8; ++i) {
+        if (i > 5) tc += u':';
+        tc += QString::fromStdString(qvsr::byte2hex(mb[i]));
+    }
+    m_genrst = tc;
+    m_kgenrst->setText(m_genrst);
+}
+
+void Main::Updconfig() {
+    const std::uint8_t u0 = m_sr.Uconfig[0], u1 = m_sr.Uconfig[1], u11 = m_sr.Uconfig[11];
+    const bool fitted = m_rtcfit->text() == QStringLiteral("Fitted");
+    const QString unknown = QStringLiteral("Unknown");
+
+    QString ref = unknown;
+    if (u0 == 0)
+        ref = QStringLiteral("Video");
+    else if (u0 == 1)
+        ref = QStringLiteral("Word Clock");
+    else if (u0 == 2) {
+        const char* const byU1[] = {"Crystal", "Midi", "USB", "LTC"};
+        if (u1 < 4) ref = QString::fromLatin1(byU1[u1]);
+    }
+    m_reference->setText(ref);
+
+    const QString clock = fitted ? QStringLiteral("RTC") : QStringLiteral("Time");
+    switch (u1) {
+    case 0:
+        m_sourcelable->setText(QStringLiteral("Virt Mcn"));
+        break;
+    case 1:
+        m_sourcelable->setText(QStringLiteral("Midi"));
+        break;
+    case 2:
+        m_sourcelable->setText(QStringLiteral("USB"));
+        break;
+    case 3:
+        m_sourcelable->setText(QStringLiteral("LTC"));
+        break;
+    case 4:
+        m_sourcelable->setText(clock);
+        break;
+    case 5:
+        m_sourcelable->setText(QStringLiteral("Biphase"));
+        break;
+    default:
+        m_sourcelable->setText(unknown);
+        break;
+    }
+
+    switch (u11) {
+    case 0:
+        m_Selected->setText(QStringLiteral("Virt Mcn"));
+        break;
+    case 1:
+        m_Selected->setText(QStringLiteral("Generator"));
+        break;
+    case 2:
+        m_Selected->setText(QStringLiteral("LTC User"));
+        break;
+    case 3:
+        m_Selected->setText(clock);
+        break;
+    case 4:
+        m_Selected->setText(QStringLiteral("Biphase"));
+        break;
+    case 5:
+        m_Selected->setText(QStringLiteral("Test"));
+        break;
+    default:
+        m_Selected->setText(unknown);
+        break;
+    }
+}
+
+void Main::Dispstd(int standard) {
+    if (standard == m_tcstd) return;
+    m_tcstd = standard;
+    static const char* const names[] = {"Film 24", "PAL 25", "SMPTE Drop", "SMPTE Non Drop"};
+    m_mtcstd->setText(standard >= 0 && standard < 4 ? QString::fromLatin1(names[standard])
+                                                    : QStringLiteral("Error"));
+}
+
+void Main::setMtcdispCaption(const std::string& text) {
+    m_mtcdisp->setcaption(QString::fromStdString(text));
+}
+
+void Main::setMpozCaption(const std::string& text) {
+    m_mpoz->setcaption(QString::fromStdString(text));
+}
+
+std::string Main::mpozCaption() const {
+    return m_mpoz->caption().toStdString();
+}
+
+void Main::setmidiok(bool ok) {
+    if (ok) {
+        m_showmidi->setlit(false);
+        m_showmidi->setcaption(QStringLiteral("Midi Enabled"));
+    } else {
+        m_showmidi->setVisible(true);
+        m_showmidi->setlit(true);
+        m_showmidi->setcaption(QStringLiteral("Midi Not Enabled"));
+    }
+    update();
+}
+
+// Configuration refresh: 7E 15 from 0 and 8, 7E 16 from 0, 8 and 16, 7E 1C from 0 and 8,
+// then the revision request 7E 11.
+void Main::rqallconfig() {
+    static constexpr std::uint8_t requests[][2] = {
+        {0x15, 0}, {0x15, 8}, {0x16, 0}, {0x16, 8}, {0x16, 16}, {0x1C, 0}, {0x1C, 8},
+    };
+    for (const auto& r : requests)
+        m_sr.rqconfig(r[0], r[1]);
+    m_sr.cmd7e(0x11);
+}
+
+void Main::Showconfig() {
+    m_host.configRqconfig();
+    m_host.configSetSumode(0);
+    m_host.configUpdlit();
+    m_host.configShowSheet(this);
+}
+
+QString Main::editOnKeypad(const QString& text) {
+    m_keypad.poz()->setcaption(text);
+    if (!m_keypad.showModal()) return {};
+    return m_keypad.text();
+}
+
+// Front-panel key: 7E 0E with the key's function and the value 1.
+bool Main::key1_MouseDown(int k, int, int, bool contextual) {
+    if (contextual) {
+        if (k == 0) {
+            const QString tc = editOnKeypad(m_lastlocate);
+            if (!tc.isNull()) {
+                m_lastlocate = tc;
+                m_sr.midilocate(m_lastlocate.toStdString());
+            }
+        } else if (k == 1) {
+            Showconfig();
+        }
+        return false;
+    }
+    static constexpr std::uint8_t functions[] = {2, 3, 1, 4};
+    if (k >= 0 && k < 4) m_sr.cmd7e2data(0x0E, functions[k], 1);
+    return false;
+}
+
+bool Main::kgenrst_MouseDown(int, int) {
+    const QString tc = editOnKeypad(m_genrst);
+    if (!tc.isNull()) {
+        m_genrst = tc;
+        m_sr.setgenrst(m_genrst.toStdString());
+        m_kgenrst->setText(m_genrst);
+    }
+    return false;
+}
+
+// User configuration select: 7E 0E with function 5 and the configuration 0-3.
+void Main::userconfig_Change() {
+    m_configtout = 2;
+    if (m_userconfig->isEnabled() && m_userconfig->currentIndex() >= 0)
+        m_sr.cmd7e2data(0x0E, 5, static_cast<std::uint8_t>(m_userconfig->currentIndex()));
+}
+
+void Main::kgpio_Action() {
+    m_host.showGpo();
+}
+
+void Main::showmidi_action() {
+    m_host.midiTogvisible();
+}
+
+bool Main::isContextualClick(const QMouseEvent& event) {
+#ifdef Q_OS_MACOS
+    constexpr Qt::KeyboardModifier control = Qt::MetaModifier;
+#else
+    constexpr Qt::KeyboardModifier control = Qt::ControlModifier;
+#endif
+    return event.button() == Qt::RightButton ||
+           (event.button() == Qt::LeftButton && (event.modifiers() & control));
+}
+
+bool Main::eventFilter(QObject* watched, QEvent* event) {
+    // A quick second press arrives as a double click; it is a press all the same.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint at = me->position().toPoint();
+        if (watched == m_kgenrst) return kgenrst_MouseDown(at.x(), at.y());
+        for (int k = 0; k < 4; ++k) {
+            if (watched != m_key1[k]) continue;
+            const bool contextual = isContextualClick(*me);
+            // A contextual press may have run the modal keypad meanwhile; handing the stale
+            // press on would leave a Control-clicked key drawn pressed.
+            return key1_MouseDown(k, at.x(), at.y(), contextual) || contextual;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Main::showEvent(QShowEvent* event) {
+    open();
+    QMainWindow::showEvent(event);
+}
+
+void Main::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    QCoreApplication::quit();
+}

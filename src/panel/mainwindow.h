@@ -1,0 +1,127 @@
+// The main window Main: mirrors the unit's front panel and drives its keys, locate, generator
+// reset time and user configuration.
+#pragma once
+
+#include "receivers.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class QComboBox;
+class QLabel;
+class QMouseEvent;
+class QPushButton;
+class keybd;
+class midisr;
+class qvkey;
+class qvled;
+class qvpoz;
+class MainHost;
+
+class Main : public QMainWindow, public MainReceiver {
+    Q_OBJECT
+public:
+    Main(midisr& sr, keybd& keypad, MainHost& host, QWidget* parent = nullptr);
+    ~Main() override;
+
+    // The open handler: LED colours, the position displays, the MIDI key and port window,
+    // the protocol's assembly buffer and the title. Runs once, at the first show at the latest.
+    void open();
+    bool isOpened() const { return m_opened; }
+
+    // Called by the reply and time code decoders.
+    void Setled(const ByteBuffer& mb) override;
+    void UpdGenrst(const ByteBuffer& mb) override;
+    void Updconfig() override;
+    void Dispstd(int standard) override;
+    void setMtcdispCaption(const std::string& text) override;
+    void setMpozCaption(const std::string& text) override;
+    std::string mpozCaption() const override;
+
+    void setmidiok(bool ok);
+    void rqallconfig();
+    void Showconfig();
+
+    // Handlers of the controls; the two mouse handlers return false (press not consumed).
+    bool key1_MouseDown(int k, int x, int y, bool contextual);
+    bool kgenrst_MouseDown(int x, int y);
+    void userconfig_Change();
+    void kgpio_Action();
+    void showmidi_action();
+
+    // A secondary-button press, or a primary press with Control (Command-less Control on
+    // macOS, which Qt reports as Meta).
+    static bool isContextualClick(const QMouseEvent& event);
+    static QString versionTitle(int major, int minor, int build);
+    static QString modeName(int m);
+
+    // State shared with the GPO editor and read by tests.
+    const QString& lastlocate() const { return m_lastlocate; }
+    void setLastlocate(const QString& tc) { m_lastlocate = tc; }
+    const QString& genrst() const { return m_genrst; }
+    std::int32_t configtout() const { return m_configtout; }
+    std::int32_t tcstd() const { return m_tcstd; }
+    std::uint8_t dispnumb() const { return m_dispnumb; }
+
+    // Controls.
+    QWidget* panel() const { return m_panel; }
+    qvpoz* mtcdisp() const { return m_mtcdisp; }
+    qvpoz* mpoz() const { return m_mpoz; }
+    qvled* displed(int i) const { return m_displed.at(i); }
+    qvled* stdled(int i) const { return m_stdled.at(i); }
+    QPushButton* key1(int i) const { return m_key1.at(i); }
+    QLabel* mtcstd() const { return m_mtcstd; }
+    QLabel* disp() const { return m_disp; }
+    qvkey* showmidi() const { return m_showmidi; }
+    QPushButton* kgpio() const { return m_kgpio; }
+    QComboBox* userconfig() const { return m_userconfig; }
+    QLabel* sourcelable() const { return m_sourcelable; }
+    QLabel* reference() const { return m_reference; }
+    QLabel* Selected() const { return m_Selected; }
+    QLabel* rtcfit() const { return m_rtcfit; }
+    QLabel* kgenrst() const { return m_kgenrst; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildDisplay();
+    void buildKeys();
+    void buildStatus();
+    // Shows the keypad with text; returns the accepted text, or a null string on Abort.
+    QString editOnKeypad(const QString& text);
+
+    midisr& m_sr;
+    keybd& m_keypad;
+    MainHost& m_host;
+    bool m_opened = false;
+    bool m_settingFromUnit = false;
+
+    QString m_lastlocate = QStringLiteral("00:00:00:00");
+    std::int32_t m_configtout = 0;
+    std::int32_t m_tcstd = 1;
+    std::uint8_t m_dispnumb = 255;
+    QString m_genrst = QStringLiteral("01:00:00:00");
+
+    QWidget* m_panel;
+    qvpoz* m_mtcdisp = nullptr;
+    qvpoz* m_mpoz = nullptr;
+    std::array<qvled*, 4> m_displed{};
+    std::array<qvled*, 4> m_stdled{};
+    std::array<QPushButton*, 4> m_key1{};
+    QLabel* m_mtcstd = nullptr;
+    QLabel* m_disp = nullptr;
+    qvkey* m_showmidi = nullptr;
+    QPushButton* m_kgpio = nullptr;
+    QComboBox* m_userconfig = nullptr;
+    QLabel* m_sourcelable = nullptr;
+    QLabel* m_reference = nullptr;
+    QLabel* m_Selected = nullptr;
+    QLabel* m_rtcfit = nullptr;
+    QLabel* m_kgenrst = nullptr;
+};

@@ -1,0 +1,436 @@
+// The main window: layout, the front-panel mirror, the status group and the bytes its controls
+// send to the unit.
+#include "keybd.h"
+#include "mainwindow.h"
+#include "midisr.h"
+#include "panelfakes.h"
+#include "qvkey.h"
+#include "qvled.h"
+#include "qvpoz.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A front-panel reply as the decoder hands it on: data byte j at index 5 + j.
+ByteBuffer frontPanel(std::uint8_t lamps, const char* chars, std::uint8_t cfg, std::uint8_t mode) {
+    ByteBuffer mb(18);
+    mb[0] = 0xF0;
+    mb[1] = 0x7E;
+    mb[2] = 0x7F;
+    mb[3] = 0x2E;
+    mb[4] = 11;
+    mb[5] = lamps;
+    for (int i = 0; i < 8; ++i)
+        mb[6 + i] = static_cast<std::uint8_t>(chars[i]);
+    mb[14] = cfg;
+    mb[15] = mode;
+    mb[17] = 0xF7;
+    return mb;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    MainWindow() : sr(receivers), w(sr, keypad, host) {
+        receivers.out = &out;
+        keypad.setRunner(&runner);
+        w.open();
+        out.sent.clear();
+        host.calls.clear();
+    }
+
+    // Types digits on the keypad from its first position and closes it with OK.
+    static std::function<void(keybd&)> typeAndAccept(const QString& digits) {
+        return [digits](keybd& k) {
+            QTest::mouseClick(k.BevelButton4(), Qt::LeftButton);
+            for (QChar c : digits)
+                k.kdown(QString(c));
+            QTest::mousePress(k.kok(), Qt::LeftButton);
+        };
+    }
+    static void abort(keybd& k) { QTest::mousePress(k.kabort(), Qt::LeftButton); }
+
+    QPoint inPanel(QWidget* c) const { return c->mapTo(w.panel(), QPoint(0, 0)); }
+
+    RecordingOut out;
+    Receivers receivers;
+    midisr sr;
+    keybd keypad;
+    ScriptedKeypad runner;
+    FakeHost host;
+    Main w;
+};
+
+TEST_F(MainWindow, ControlsSitWhereTheLayoutPutsThem) {
+    w.show();
+    EXPECT_EQ(w.panel()->size(), QSize(899, 164));
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    struct Place {
+        const char* name;
+        QWidget* c;
+        QRect rect;
+    };
+    const Place places[] = {
+        {"mtcdisp", w.mtcdisp(), {157, 7, 119, 30}},
+        {"mtcstd", w.mtcstd(), {317, 14, 126, 18}},
+        {"displed0", w.displed(0), {84, 44, 20, 12}},
+        {"displed3", w.displed(3), {84, 93, 20, 12}},
+        {"mpoz", w.mpoz(), {116, 44, 321, 61}},
+        {"stdled0", w.stdled(0), {449, 44, 20, 12}},
+        {"stdled3", w.stdled(3), {449, 92, 20, 12}},
+        {"key1 right", w.key1(0), {655, 44, 20, 56}},
+        {"key1 left", w.key1(1), {538, 43, 20, 56}},
+        {"key1 top", w.key1(2), {577, 43, 57, 16}},
+        {"key1 bottom", w.key1(3), {577, 81, 57, 18}},
+        {"disp", w.disp(), {187, 110, 178, 20}},
+        {"showmidi", w.showmidi(), {187, 133, 178, 25}},
+        {"kgpio", w.kgpio(), {403, 133, 106, 22}},
+        {"userconfig", w.userconfig(), {726, 20, 134, 20}},
+        {"sourcelable", w.sourcelable(), {795, 56, 65, 18}},
+        {"reference", w.reference(), {795, 76, 65, 18}},
+        {"Selected", w.Selected(), {794, 96, 65, 18}},
+        {"rtcfit", w.rtcfit(), {794, 116, 65, 18}},
+        {"kgenrst", w.kgenrst(), {794, 136, 65, 18}},
+    };
+    for (const auto& p : places)
+        EXPECT_EQ(QRect(inPanel(p.c), p.c->size()), p.rect) << p.name;
+    auto* group = qobject_cast<QGroupBox*>(w.userconfig()->parentWidget());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), "Status");
+    EXPECT_EQ(group->geometry(), QRect(711, 0, 167, 158));
+
+    EXPECT_EQ(w.key1(0)->toolTip(), "Right Click to Locate");
+    EXPECT_EQ(w.key1(1)->toolTip(), "Right Click to Access Menu");
+    EXPECT_EQ(w.userconfig()->toolTip(), "Select Config 1-4");
+    EXPECT_EQ(w.showmidi()->toolTip(), "Click to select USB Midi I/O");
+    EXPECT_EQ(w.mpoz()->textsize(), 34);
+    EXPECT_EQ(w.mtcdisp()->textsize(), 17);
+    w.hide();
+}
+
+TEST_F(MainWindow, OpenHandlerPreparesTheDisplayTheMidiKeyAndTheTitle) {
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(w.displed(i)->litcolor(), QColor(255, 255, 0));
+        EXPECT_EQ(w.stdled(i)->litcolor(), QColor(255, 255, 0));
+        EXPECT_FALSE(w.displed(i)->lit());
+    }
+    for (auto* p : {w.mpoz(), w.mtcdisp()}) {
+        EXPECT_EQ(p->caption(), "00:00:00:00");
+        EXPECT_TRUE(p->lit());
+    }
+    EXPECT_EQ(w.showmidi()->caption(), "Midi Not Enabled");
+    EXPECT_TRUE(w.showmidi()->lit());
+    EXPECT_EQ(w.showmidi()->litcolor(), QColor(255, 0, 0));
+    EXPECT_EQ(w.showmidi()->TextLitcolor(), QColor(255, 255, 255));
+    EXPECT_EQ(sr.sysxmb.size(), 128u); // the protocol's assembly buffer is ready
+    EXPECT_EQ(w.windowTitle(),
+              Main::versionTitle(RX9_VERSION_MAJOR, RX9_VERSION_MINOR, RX9_BUILD_NUMBER));
+    EXPECT_EQ(Main::versionTitle(1, 2, 7), "RX-9 1v2 Build:7");
+
+    // A fresh window whose ports are open: the MIDI window is shown and hidden first.
+    FakeHost openHost;
+    openHost.portsOpen = true;
+    Main w2(sr, keypad, openHost);
+    w2.show();
+    EXPECT_EQ(openHost.calls,
+              QStringList({"midiSetvisible 1", "midiSetvisible 0", "midiPortsOpen"}));
+    EXPECT_EQ(w2.showmidi()->caption(), "Midi Enabled");
+    EXPECT_FALSE(w2.showmidi()->lit());
+    w2.hide();
+    EXPECT_TRUE(out.sent.empty());
+}
+
+TEST_F(MainWindow, SetmidiokShowsTheStateOfThePorts) {
+    w.setmidiok(true);
+    EXPECT_EQ(w.showmidi()->caption(), "Midi Enabled");
+    EXPECT_FALSE(w.showmidi()->lit());
+    w.showmidi()->setVisible(false);
+    w.setmidiok(false);
+    EXPECT_EQ(w.showmidi()->caption(), "Midi Not Enabled");
+    EXPECT_TRUE(w.showmidi()->lit());
+    EXPECT_FALSE(w.showmidi()->isHidden());
+}
+
+struct SetledCase {
+    const char* name;
+    const char* chars;
+    std::uint8_t cfg, mode;
+    const char* mpoz;
+    int config;
+    const char* rtcfit;
+    const char* disp;
+};
+
+TEST_F(MainWindow, SetledShowsTextConfigurationClockAndMode) {
+    const SetledCase cases[] = {
+        {"timecode", "01020304", 0x20, 0x83, "01:02:03:04", 2, "Fitted", "3: LTC Position"},
+        {"point after 3", "12345678", 0x03, 0x00, "123.45678", 0, " Not Fitted",
+         "0: Virtual Machine"},
+        {"point after 1", "12345678", 0x11, 0x15, "1.2345678", 1, " Not Fitted",
+         "21: Test/USB Midi-Din Midi"},
+        {"point at end", "12345678", 0x38, 0x96, "12345678.", 3, "Fitted", "22: "},
+        {"no point", "12345678", 0x0C, 0x16, "12345678", 0, " Not Fitted", "22: "},
+        {"config above 3", "ABCDEFGH", 0x59, 0x7F, "ABCDEFGH", 0, " Not Fitted", "127: "},
+    };
+    for (const auto& c : cases) {
+        w.Setled(frontPanel(0, c.chars, c.cfg, c.mode));
+        EXPECT_EQ(w.mpoz()->caption(), c.mpoz) << c.name;
+        EXPECT_EQ(w.userconfig()->currentIndex(), c.config) << c.name;
+        EXPECT_EQ(w.rtcfit()->text(), c.rtcfit) << c.name;
+        EXPECT_EQ(w.disp()->text(), c.disp) << c.name;
+    }
+    // Selections made by the unit's data are not user changes: nothing is sent, no hold.
+    EXPECT_TRUE(out.sent.empty());
+    EXPECT_EQ(w.configtout(), 0);
+}
+
+TEST_F(MainWindow, SetledRewritesTheClockLabelButNotAnUnchangedMode) {
+    const auto mb = frontPanel(0, "00000000", 0, 0x83);
+    w.Setled(mb);
+    EXPECT_EQ(w.dispnumb(), 3);
+    w.disp()->setText("untouched");
+    w.rtcfit()->setText("stale");
+    w.Setled(mb);
+    EXPECT_EQ(w.disp()->text(), "untouched");
+    EXPECT_EQ(w.rtcfit()->text(), "Fitted");
+}
+
+TEST_F(MainWindow, SetledLightsTheLedsFromTheLampBits) {
+    w.Setled(frontPanel(0xFF, "00000000", 0, 0));
+    w.Setled(frontPanel(0xA5, "00000000", 0, 0));
+    // 0xA5: LTC, MIDI, DROP and 24 lit.
+    const bool disp[] = {true, false, true, false};
+    const bool stdl[] = {false, true, false, true};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(w.displed(i)->lit(), disp[i]) << "displed " << i;
+        EXPECT_EQ(w.stdled(i)->lit(), stdl[i]) << "stdled " << i;
+    }
+}
+
+TEST_F(MainWindow, ShortMessagesAreIgnored) {
+    auto led = frontPanel(0xFF, "12345678", 0x30, 0x83);
+    led.resize(15);
+    EXPECT_NO_THROW(w.Setled(led));
+    EXPECT_FALSE(w.displed(0)->lit());
+    EXPECT_EQ(w.mpoz()->caption(), "00:00:00:00");
+    EXPECT_EQ(w.disp()->text(), "Display");
+
+    ByteBuffer gen{0xF0, 0x7E, 0x7F, 0x40, 0x04, 0x01, 0x02, 0x03};
+    EXPECT_NO_THROW(w.UpdGenrst(gen));
+    EXPECT_EQ(w.genrst(), "01:00:00:00");
+    EXPECT_EQ(w.kgenrst()->text(), "Unknown");
+}
+
+TEST_F(MainWindow, UserConfigurationSelectSendsAndHoldsThePopupForTwoMessages) {
+    w.userconfig()->setCurrentIndex(1);
+    EXPECT_EQ(out.sent,
+              (std::vector<Bytes>{{0xF0, 0x7E, 0x7F, 0x0E, 0x02, 0x05, 0x01, 0x00, 0xF7}}));
+    EXPECT_EQ(w.configtout(), 2);
+
+    const auto unitSaysConfig1 = frontPanel(0, "00000000", 0x00, 0);
+    w.Setled(unitSaysConfig1);
+    w.Setled(unitSaysConfig1);
+    EXPECT_EQ(w.userconfig()->currentIndex(), 1);
+    EXPECT_EQ(w.configtout(), 0);
+    w.Setled(unitSaysConfig1);
+    EXPECT_EQ(w.userconfig()->currentIndex(), 0);
+    EXPECT_EQ(out.sent.size(), 1u);
+
+    // A disabled popup still holds, but sends nothing.
+    w.userconfig()->setEnabled(false);
+    w.userconfig()->setCurrentIndex(3);
+    EXPECT_EQ(w.configtout(), 2);
+    EXPECT_EQ(out.sent.size(), 1u);
+}
+
+TEST_F(MainWindow, DispstdShowsTheStandardOnlyWhenItChanges) {
+    w.Dispstd(1);
+    EXPECT_EQ(w.mtcstd()->text(), "PAL-25");
+    const std::pair<int, const char*> steps[] = {
+        {2, "SMPTE Drop"},     {1, "PAL 25"}, {0, "Film 24"},
+        {3, "SMPTE Non Drop"}, {7, "Error"},  {-1, "Error"},
+    };
+    for (const auto& [standard, text] : steps) {
+        w.Dispstd(standard);
+        EXPECT_EQ(w.mtcstd()->text(), text) << standard;
+        EXPECT_EQ(w.tcstd(), standard);
+    }
+}
+
+TEST_F(MainWindow, UpdconfigNamesReferenceSourceAndSelection) {
+    struct Case {
+        std::uint8_t u0, u1, u11;
+        bool fitted;
+        const char *reference, *source, *selected;
+    };
+    const Case cases[] = {
+        {2, 0, 0, false, "Crystal", "Virt Mcn", "Virt Mcn"},
+        {2, 1, 1, false, "Midi", "Midi", "Generator"},
+        {2, 2, 2, false, "USB", "USB", "LTC User"},
+        {2, 3, 4, false, "LTC", "LTC", "Biphase"},
+        {2, 4, 3, false, "Unknown", "Time", "Time"},
+        {2, 4, 3, true, "Unknown", "RTC", "RTC"},
+        {0, 5, 5, false, "Video", "Biphase", "Test"},
+        {1, 6, 6, false, "Word Clock", "Unknown", "Unknown"},
+        {3, 255, 255, false, "Unknown", "Unknown", "Unknown"},
+    };
+    for (const auto& c : cases) {
+        if (c.fitted) w.Setled(frontPanel(0, "00000000", 0, 0x80));
+        sr.Uconfig[0] = c.u0;
+        sr.Uconfig[1] = c.u1;
+        sr.Uconfig[11] = c.u11;
+        w.Updconfig();
+        const auto at = testing::Message() << int(c.u0) << "/" << int(c.u1) << "/" << int(c.u11);
+        EXPECT_EQ(w.reference()->text(), c.reference) << at;
+        EXPECT_EQ(w.sourcelable()->text(), c.source) << at;
+        EXPECT_EQ(w.Selected()->text(), c.selected) << at;
+    }
+}
+
+TEST_F(MainWindow, UpdGenrstShowsTheBcdFieldsAndSeedsTheKeypad) {
+    w.UpdGenrst(ByteBuffer{0xF0, 0x7E, 0x7F, 0x40, 0x04, 0x01, 0x00, 0x59, 0x24, 0x00, 0xF7});
+    EXPECT_EQ(w.genrst(), "01:00:59:24");
+    EXPECT_EQ(w.kgenrst()->text(), "01:00:59:24");
+    runner.script = abort;
+    QTest::mouseClick(w.kgenrst(), Qt::LeftButton);
+    EXPECT_EQ(runner.shownText, "01:00:59:24");
+}
+
+TEST_F(MainWindow, FrontPanelKeysSendTheirFunction) {
+    w.show();
+    const std::uint8_t functions[] = {2, 3, 1, 4};
+    for (int k = 0; k < 4; ++k) {
+        out.sent.clear();
+        QTest::mouseClick(w.key1(k), Qt::LeftButton);
+        EXPECT_EQ(out.sent, (std::vector<Bytes>{
+                                {0xF0, 0x7E, 0x7F, 0x0E, 0x02, functions[k], 0x01, 0x00, 0xF7}}))
+            << "key " << k;
+    }
+    // A quick second press arrives as a double click and is a key press all the same.
+    out.sent.clear();
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5),
+                    w.key1(2)->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(w.key1(2), &dbl);
+    EXPECT_EQ(out.sent.size(), 1u);
+
+    // Contextual clicks on the top and bottom keys send and open nothing.
+    out.sent.clear();
+    for (int k : {2, 3}) {
+        QTest::mouseClick(w.key1(k), Qt::RightButton);
+        QTest::mouseClick(w.key1(k), Qt::LeftButton, Qt::ControlModifier);
+    }
+    EXPECT_TRUE(out.sent.empty());
+    EXPECT_EQ(runner.runs, 0);
+    EXPECT_TRUE(host.calls.isEmpty());
+    w.hide();
+}
+
+TEST_F(MainWindow, LocateOnTheRightKeySendsTheTypedTimecode) {
+    runner.script = typeAndAccept("10203012");
+    QTest::mouseClick(w.key1(0), Qt::RightButton);
+    EXPECT_EQ(runner.shownText, "00:00:00:00");
+    EXPECT_EQ(w.lastlocate(), "10:20:30:12");
+    EXPECT_EQ(out.sent, (std::vector<Bytes>{{0xF0, 0x7F, 0x7F, 0x06, 0x44, 0x06, 0x01, 0x2A, 0x14,
+                                             0x1E, 0x0C, 0x00, 0xF7}}));
+
+    // Next time the keypad starts from it; Abort sends nothing and keeps it.
+    out.sent.clear();
+    runner.script = [](keybd& k) {
+        k.kdown("9");
+        abort(k);
+    };
+    QTest::mousePress(w.key1(0), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FALSE(w.key1(0)->isDown()); // the press that opened the keypad is not replayed
+    QTest::mouseRelease(w.key1(0), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(runner.runs, 2);
+    EXPECT_EQ(runner.shownText, "10:20:30:12");
+    EXPECT_EQ(w.lastlocate(), "10:20:30:12");
+    EXPECT_TRUE(out.sent.empty());
+}
+
+TEST_F(MainWindow, MenuOnTheLeftKeyOpensTheConfigurationEditor) {
+    QTest::mouseClick(w.key1(1), Qt::RightButton);
+    EXPECT_EQ(host.calls, QStringList({"configRqconfig", "configSetSumode 0", "configUpdlit",
+                                       "configShowSheet"}));
+    EXPECT_EQ(host.sheetOver, &w);
+    EXPECT_TRUE(out.sent.empty());
+}
+
+TEST_F(MainWindow, GeneratorResetEditedOnTheKeypadIsSentAndShown) {
+    for (auto button : {Qt::LeftButton, Qt::RightButton}) {
+        runner.script = abort;
+        QTest::mouseClick(w.kgenrst(), button);
+        EXPECT_EQ(runner.shownText, "01:00:00:00");
+        EXPECT_TRUE(out.sent.empty());
+        EXPECT_EQ(w.kgenrst()->text(), "Unknown");
+    }
+    runner.script = typeAndAccept("01020304");
+    QTest::mouseClick(w.kgenrst(), Qt::RightButton);
+    EXPECT_EQ(w.genrst(), "01:02:03:04");
+    EXPECT_EQ(w.kgenrst()->text(), "01:02:03:04");
+    EXPECT_EQ(out.sent, (std::vector<Bytes>{
+                            {0xF0, 0x7E, 0x7F, 0x20, 0x04, 0x01, 0x02, 0x03, 0x04, 0x00, 0xF7}}));
+}
+
+TEST_F(MainWindow, ConfigurationRefreshAsksInItsFixedOrder) {
+    w.rqallconfig();
+    const std::vector<Bytes> expected = {
+        {0xF0, 0x7E, 0x7F, 0x15, 0x01, 0x00, 0x00, 0xF7},
+        {0xF0, 0x7E, 0x7F, 0x15, 0x01, 0x08, 0x00, 0xF7},
+        {0xF0, 0x7E, 0x7F, 0x16, 0x01, 0x00, 0x00, 0xF7},
+        {0xF0, 0x7E, 0x7F, 0x16, 0x01, 0x08, 0x00, 0xF7},
+        {0xF0, 0x7E, 0x7F, 0x16, 0x01, 0x10, 0x00, 0xF7},
+        {0xF0, 0x7E, 0x7F, 0x1C, 0x01, 0x00, 0x00, 0xF7},
+        {0xF0, 0x7E, 0x7F, 0x1C, 0x01, 0x08, 0x00, 0xF7},
+        {0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7},
+    };
+    EXPECT_EQ(out.sent, expected);
+}
+
+TEST_F(MainWindow, RepliesFromTheWireReachTheWindowThroughTheDecoder) {
+    ClosedMonitor monitor;
+    HiddenGpo gpo;
+    receivers.main = &w;
+    receivers.monitor = &monitor;
+    receivers.gpo = &gpo;
+    auto decode = [&](Bytes bytes) {
+        ByteBuffer mb(std::move(bytes));
+        sr.parsesysx(mb, static_cast<std::int32_t>(mb.size()));
+    };
+    // Front panel: lamps A5 and mode 83 travel with their high bits in the group bytes.
+    decode({0xF0, 0x7E, 0x7F, 0x2E, 0x0B, 0x25, 0x30, 0x31, 0x30, 0x32, 0x30, 0x33, 0x40, 0x30,
+            0x34, 0x20, 0x03, 0x01, 0xF7});
+    EXPECT_EQ(w.mpoz()->caption(), "01:02:03:04");
+    EXPECT_TRUE(w.displed(0)->lit());
+    EXPECT_TRUE(w.stdled(3)->lit());
+    EXPECT_EQ(w.userconfig()->currentIndex(), 2);
+    EXPECT_EQ(w.rtcfit()->text(), "Fitted");
+    EXPECT_EQ(w.disp()->text(), "3: LTC Position");
+
+    decode({0xF0, 0x7E, 0x7F, 0x40, 0x04, 0x01, 0x02, 0x03, 0x04, 0x00, 0xF7});
+    EXPECT_EQ(w.kgenrst()->text(), "01:02:03:04");
+
+    decode({0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x4A, 0x14, 0x1E, 0x0C, 0xF7});
+    EXPECT_EQ(w.mtcdisp()->caption(), "10:20:30:12");
+    EXPECT_EQ(w.mtcstd()->text(), "SMPTE Drop");
+    EXPECT_TRUE(out.sent.empty());
+}
+
+TEST_F(MainWindow, GpioAndMidiKeysReachTheirWindowsWithoutSending) {
+    QTest::mouseClick(w.kgpio(), Qt::LeftButton);
+    QTest::mousePress(w.showmidi(), Qt::LeftButton);
+    EXPECT_EQ(host.calls, QStringList({"showGpo", "midiTogvisible"}));
+    EXPECT_TRUE(out.sent.empty());
+}
+
+} // namespace

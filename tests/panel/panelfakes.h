@@ -1,0 +1,85 @@
+// Recorders for the panel tests: the MIDI output, the main window's host and a scripted keypad.
+#pragma once
+
+#include "keybd.h"
+#include "keypadrunner.h"
+#include "mainhost.h"
+#include "receivers.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class RecordingOut : public MidiOut {
+public:
+    void outlong(const ByteBuffer& mb) override { sent.push_back(mb.vec()); }
+    std::vector<std::vector<std::uint8_t>> sent;
+};
+
+class FakeHost : public MainHost {
+public:
+    void midiSetvisible(bool visible) override {
+        calls << QStringLiteral("midiSetvisible %1").arg(visible);
+    }
+    void midiTogvisible() override { calls << QStringLiteral("midiTogvisible"); }
+    bool midiPortsOpen() const override {
+        calls << QStringLiteral("midiPortsOpen");
+        return portsOpen;
+    }
+    void configRqconfig() override { calls << QStringLiteral("configRqconfig"); }
+    void configSetSumode(int mode) override {
+        calls << QStringLiteral("configSetSumode %1").arg(mode);
+    }
+    void configUpdlit() override { calls << QStringLiteral("configUpdlit"); }
+    void configShowSheet(QWidget* over) override {
+        sheetOver = over;
+        calls << QStringLiteral("configShowSheet");
+    }
+    void showGpo() override { calls << QStringLiteral("showGpo"); }
+
+    bool portsOpen = false;
+    QWidget* sheetOver = nullptr;
+    mutable QStringList calls;
+};
+
+// Answers the keypad's modal show with a script; records what the keypad showed on opening.
+class ScriptedKeypad : public KeypadRunner {
+public:
+    void runModal(keybd& k) override {
+        ++runs;
+        shownText = k.text();
+        shownCursor = k.cursor();
+        shownKvalid = k.kvalid();
+        if (script) script(k);
+    }
+    std::function<void(keybd&)> script;
+    int runs = 0;
+    QString shownText;
+    int shownCursor = -1;
+    bool shownKvalid = true;
+};
+
+// The monitor and GPO windows as the decoders see them, closed and silent.
+class ClosedMonitor : public MonitorReceiver {
+public:
+    bool fvisible() const override { return false; }
+    void addInLine(const std::string&) override {}
+    void incack() override {}
+    void pointerr() override {}
+    void Frmerr() override {}
+    void Secerr() override {}
+    bool mtcboxVisible() const override { return false; }
+    int allmtcIndex() const override { return 0; }
+    bool mtccaptureChecked() const override { return false; }
+    void setMtcstr(int, const std::string&) override {}
+};
+
+class HiddenGpo : public GpoReceiver {
+public:
+    bool gpoVisible() const override { return false; }
+    void Updgpoutdata() override {}
+    void setGototcCaption(const std::string&) override {}
+};
