@@ -33,6 +33,23 @@ Qt::WindowFlags windowFlags()
     return f;
 }
 
+// The window's frame position and size as the preferences store sees them.
+class WidgetPlacement : public WindowPlacement {
+public:
+    explicit WidgetPlacement(QWidget& w) : w(w) {}
+    int left() const override { return w.pos().x(); }
+    int top() const override { return w.pos().y(); }
+    int width() const override { return w.width(); }
+    int height() const override { return w.height(); }
+    void setLeft(int left) override { w.move(left, w.pos().y()); }
+    void setTop(int top) override { w.move(w.pos().x(), top); }
+    void setWidth(int width) override { w.resize(width, w.height()); }
+    void setHeight(int height) override { w.resize(w.width(), height); }
+
+private:
+    QWidget& w;
+};
+
 } // namespace
 
 Configw::Configw(midisr& sr, config& cfg, const QString& definitionPath, QWidget* parent)
@@ -55,15 +72,15 @@ Configw::Configw(midisr& sr, config& cfg, const QString& definitionPath, QWidget
     for (std::size_t i = 0; i < menus.size(); ++i) {
         auto* m = new qvmenu(this);
         menus[i] = m;
-        m->Textfont = QStringLiteral("System");
-        m->textsize = 0;
-        m->barheight = 20;
-        m->rad = 6;
-        m->captioncolor = QColor(255, 255, 255);
-        m->offcolor = QColor(213, 213, 213);
-        m->bborder = true;
-        m->bbcolor = QColor(128, 128, 128);
-        m->getvalue = [this](std::uint8_t item) { return getvalue(item); };
+        m->setTextFont(QStringLiteral("System"));
+        m->setTextSize(0);
+        m->setBarHeight(20);
+        m->setRad(6);
+        m->setCaptionColor(QColor(255, 255, 255));
+        m->setOffColor(QColor(213, 213, 213));
+        m->setBBorder(true);
+        m->setBBColor(QColor(128, 128, 128));
+        m->setGetvalue([this](std::uint8_t item) { return getvalue(item); });
         connect(m, &qvmenu::setvalue, this,
                 [this](std::uint8_t item, std::uint8_t value) { setvalue(item, value); });
         connect(m, &qvmenu::xopen, m, [m] { m->Setjustify(0); });
@@ -89,7 +106,10 @@ Configw::Configw(midisr& sr, config& cfg, const QString& definitionPath, QWidget
     anchors.add(versionLabel, QRect(8, 485, 381, 20), Anchors::Left | Anchors::Bottom);
 
     // Opening, in order: position, captions, layout, definition file, normal section.
-    cfg.getwindowpoz(this, QStringLiteral("configw"));
+    {
+        WidgetPlacement placement(*this);
+        cfg.getwindowpoz(placement, QStringLiteral("configw"));
+    }
     qvk(0)->setcaption(QStringLiteral("Norm"));
     qvk(1)->setcaption(QStringLiteral("Advanced"));
     advancedKey->setcaption(QStringLiteral("Advanced"));
@@ -174,14 +194,14 @@ void Configw::resize()
 {
     int rows = 0;
     for (const qvmenu* m : menus)
-        rows += m->rowcount;
+        rows += m->rowcount();
     const QRect key = qvk(0)->geometry();
     const int unit = static_cast<int>(
         static_cast<double>(advancedKey->geometry().top() - key.height() - key.top() - 112) /
         rows);
     int y = key.top() + key.height() + 6;
     for (qvmenu* m : menus) {
-        const int height = unit * m->rowcount + 14;
+        const int height = unit * m->rowcount() + 14;
         m->setGeometry(6, y, scrollBar->geometry().left() - 50, height);
         y += height + 6;
     }
@@ -221,10 +241,10 @@ void Configw::kadvanced_action()
 {
     advancedKey->Toglit();
     followAdvanced();
-    setvalue(advancedItem, advancedKey->lit ? 1 : 0);
+    setvalue(advancedItem, advancedKey->lit() ? 1 : 0);
 }
 
-void Configw::followAdvanced() { qvk(1)->setVisible(advancedKey->lit); }
+void Configw::followAdvanced() { qvk(1)->setVisible(advancedKey->lit()); }
 
 void Configw::resizeEvent(QResizeEvent* event)
 {
@@ -244,7 +264,7 @@ void Configw::moveEvent(QMoveEvent* event)
         if (pos().y() < top)
             move(pos().x(), top);
     }
-    cfg.putwindowpoz(this, QStringLiteral("configw"));
+    cfg.putwindowpoz(WidgetPlacement(*this), QStringLiteral("configw"));
 }
 
 void Configw::wheelEvent(QWheelEvent* event)
