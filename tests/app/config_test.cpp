@@ -75,7 +75,8 @@ TEST_F(ConfigTest, StoredValuesSurviveARestartInTheDocumentedLayout) {
     EXPECT_EQ(lines[2], "configw_left");
     EXPECT_EQ(lines[3], "120");
     EXPECT_EQ(lines[4], "moutport");
-    for (int i = 6; i < 256; ++i) EXPECT_TRUE(lines[i].isEmpty()) << "line " << i;
+    for (int i = 6; i < 256; ++i)
+        EXPECT_TRUE(lines[i].isEmpty()) << "line " << i;
 
     config again = fresh();
     EXPECT_EQ(again.getstring("minport"), port);
@@ -130,7 +131,8 @@ TEST_F(ConfigTest, AnUnchangedValueDoesNotRewriteTheFile) {
 
 TEST_F(ConfigTest, ALongFileLoadsItsFirst256LinesAndTheNextSaveCutsIt) {
     QByteArray big;
-    for (int i = 0; i < 300; ++i) big += "L" + QByteArray::number(i) + "\n";
+    for (int i = 0; i < 300; ++i)
+        big += "L" + QByteArray::number(i) + "\n";
     writeAll(iniPath(), big);
 
     config c = fresh();
