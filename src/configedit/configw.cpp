@@ -1,8 +1,10 @@
 // The configuration window: layout, section switching, menu refill and value changes.
 #include "configw.h"
 
+#include "anchors.h"
 #include "config.h"
-#include "configdef.h"
+#include "definitionfile.h"
+#include "dialogs.h"
 #include "midisr.h"
 #include "qvkey.h"
 #include "qvmenu.h"
@@ -22,7 +24,7 @@ constexpr int designHeight = 524;
 constexpr std::uint8_t unitConfigRequest = 0x15;
 constexpr std::uint8_t advancedItem = 13;
 
-Qt::WindowFlags windowFlags()
+Qt::WindowFlags configwFlags()
 {
     // No close box: "OK" hides the window.
     Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -53,20 +55,20 @@ private:
 } // namespace
 
 Configw::Configw(midisr& sr, config& cfg, const QString& definitionPath, QWidget* parent)
-    : QWidget(parent, windowFlags()), sr(sr), cfg(cfg), definitionPath(definitionPath),
-      anchors(QSize(designWidth, designHeight))
+    : QWidget(parent, configwFlags()), sr(sr), cfg(cfg), definitionPath(definitionPath)
 {
     setWindowTitle(QStringLiteral("Setup"));
     QWidget::resize(designWidth, designHeight);
     setMinimumSize(64, 64);
+    anchors = new Anchors(this);
 
     for (int i = 0; i < 2; ++i) {
         auto* k = new qvkey(this);
         sectionKeys[static_cast<std::size_t>(i)] = k;
         connect(k, &qvkey::action, this, [this, i] { qvk_action(i); });
     }
-    anchors.add(qvk(0), QRect(8, 5, 71, 25), Anchors::Left | Anchors::Top);
-    anchors.add(qvk(1), QRect(91, 5, 78, 25), Anchors::Left | Anchors::Top);
+    anchors->place(qvk(0), QRect(8, 5, 71, 25), Anchors::Left | Anchors::Top);
+    anchors->place(qvk(1), QRect(91, 5, 78, 25), Anchors::Left | Anchors::Top);
     qvk(1)->hide();
 
     for (std::size_t i = 0; i < menus.size(); ++i) {
@@ -89,21 +91,21 @@ Configw::Configw(midisr& sr, config& cfg, const QString& definitionPath, QWidget
     scrollBar = new QScrollBar(Qt::Vertical, this);
     scrollBar->setMinimum(0);
     scrollBar->setMaximum(0);
-    anchors.add(scrollBar, QRect(841, 12, 16, 480), Anchors::Top | Anchors::Right | Anchors::Bottom);
+    anchors->place(scrollBar, QRect(841, 12, 16, 480), Anchors::Top | Anchors::Right | Anchors::Bottom);
     connect(scrollBar, &QScrollBar::valueChanged, this, [this] { Menuwrite(); });
 
     advancedKey = new qvkey(this);
-    anchors.add(advancedKey, QRect(514, 481, 210, 24), Anchors::Left | Anchors::Top);
+    anchors->place(advancedKey, QRect(514, 481, 210, 24), Anchors::Left | Anchors::Top);
     connect(advancedKey, &qvkey::xopen, advancedKey,
             [this] { advancedKey->Setcolor(QColor(255, 0, 0)); });
     connect(advancedKey, &qvkey::action, this, [this] { kadvanced_action(); });
 
     okButton = new QPushButton(QStringLiteral("OK"), this);
-    anchors.add(okButton, QRect(762, 483, 60, 22), Anchors::Right | Anchors::Bottom);
+    anchors->place(okButton, QRect(762, 483, 60, 22), Anchors::Right | Anchors::Bottom);
     connect(okButton, &QPushButton::clicked, this, &QWidget::hide);
 
     versionLabel = new QLabel(QStringLiteral("LVersion"), this);
-    anchors.add(versionLabel, QRect(8, 485, 381, 20), Anchors::Left | Anchors::Bottom);
+    anchors->place(versionLabel, QRect(8, 485, 381, 20), Anchors::Left | Anchors::Bottom);
 
     // Opening, in order: position, captions, layout, definition file, normal section.
     {
@@ -120,11 +122,22 @@ Configw::Configw(midisr& sr, config& cfg, const QString& definitionPath, QWidget
 
 void Configw::load()
 {
-    const ConfigDefinition def = loadConfigDefinition(definitionPath);
-    normLines = def.normmenuarray;
-    advanLines = def.advanmenuarray;
-    versionText = def.version;
-    if (def.hasVersion)
+    DefinitionFile def;
+    const std::filesystem::path path(definitionPath.toStdU16String());
+    const DefinitionFile::Status status = def.load(path);
+    if (status != DefinitionFile::Status::loaded)
+        dialogs::message(QString::fromStdString(DefinitionFile::message(status, path)));
+    const auto toList = [](const std::vector<std::string>& lines) {
+        QStringList list;
+        list.reserve(static_cast<qsizetype>(lines.size()));
+        for (const std::string& line : lines)
+            list << QString::fromStdString(line);
+        return list;
+    };
+    normLines = toList(def.normmenuarray());
+    advanLines = toList(def.advanmenuarray());
+    versionText = QString::fromStdString(def.version());
+    if (def.hasVersion())
         versionLabel->setText(versionText);
     sumodeValue = 0;
 }
@@ -248,8 +261,8 @@ void Configw::followAdvanced() { qvk(1)->setVisible(advancedKey->lit()); }
 
 void Configw::resizeEvent(QResizeEvent* event)
 {
+    // The anchored controls have moved already (the anchoring watches the window's resizes).
     QWidget::resizeEvent(event);
-    anchors.apply(size());
     resize();
 }
 

@@ -2,7 +2,6 @@
 // file, with section keys, the Advanced key (item 13) and a scroll bar through the menu lines.
 #pragma once
 
-#include "anchors.h"
 #include "receivers.h"
 
 #include <QString>
@@ -12,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+class Anchors;
 class QLabel;
 class QScrollBar;
 class QPushButton;
@@ -96,5 +96,5 @@ private:
     QScrollBar* scrollBar = nullptr;
     QPushButton* okButton = nullptr;
     QLabel* versionLabel = nullptr;
-    Anchors anchors;
+    Anchors* anchors = nullptr;
 };

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -21,15 +23,6 @@
 #include <vector>
 
 namespace {
-
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "configw_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
 
 class RecordingOut : public MidiOut {
 public:
@@ -90,7 +83,6 @@ class ConfigwTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app();
         dialogs::setHandler(&dialogRecorder);
         ASSERT_TRUE(folder.isValid());
         receivers.out = &out;
@@ -371,6 +363,7 @@ struct ResizeCase {
     int twoRowMenu; // -1: all menus one row
     std::vector<int> tops;
     std::vector<int> heights;
+    friend void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ConfigwResize : public ConfigwTest, public ::testing::WithParamInterface<ResizeCase> {};
@@ -476,3 +469,10 @@ TEST_F(ConfigwTest, MissingDefinitionFileGivesEmptyMenus)
 }
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
