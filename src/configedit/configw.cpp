@@ -24,11 +24,10 @@ constexpr int designHeight = 524;
 constexpr std::uint8_t unitConfigRequest = 0x15;
 constexpr std::uint8_t advancedItem = 13;
 
-Qt::WindowFlags configwFlags()
-{
+Qt::WindowFlags configwFlags() {
     // No close box: "OK" hides the window.
-    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                        Qt::WindowMinMaxButtonsHint;
+    Qt::WindowFlags f =
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint;
 #ifdef Q_OS_MACOS
     f |= Qt::Sheet;
 #endif
@@ -55,11 +54,14 @@ private:
 } // namespace
 
 Configw::Configw(midisr& sr, config& cfg, const QString& definitionPath, QWidget* parent)
-    : QWidget(parent, configwFlags()), sr(sr), cfg(cfg), definitionPath(definitionPath)
-{
+    : QWidget(parent, configwFlags()), sr(sr), cfg(cfg), definitionPath(definitionPath) {
     setWindowTitle(QStringLiteral("Setup"));
     QWidget::resize(designWidth, designHeight);
     setMinimumSize(64, 64);
+#ifdef Q_OS_MACOS
+    // A sheet is modal to the window it hangs from.
+    setWindowModality(Qt::WindowModal);
+#endif
     anchors = new Anchors(this);
 
     for (int i = 0; i < 2; ++i) {
@@ -91,7 +93,8 @@ Configw::Configw(midisr& sr, config& cfg, const QString& definitionPath, QWidget
     scrollBar = new QScrollBar(Qt::Vertical, this);
     scrollBar->setMinimum(0);
     scrollBar->setMaximum(0);
-    anchors->place(scrollBar, QRect(841, 12, 16, 480), Anchors::Top | Anchors::Right | Anchors::Bottom);
+    anchors->place(scrollBar, QRect(841, 12, 16, 480),
+                   Anchors::Top | Anchors::Right | Anchors::Bottom);
     connect(scrollBar, &QScrollBar::valueChanged, this, [this] { Menuwrite(); });
 
     advancedKey = new qvkey(this);
@@ -120,8 +123,7 @@ Configw::Configw(midisr& sr, config& cfg, const QString& definitionPath, QWidget
     updlit();
 }
 
-void Configw::load()
-{
+void Configw::load() {
     DefinitionFile def;
     const std::filesystem::path path(definitionPath.toStdU16String());
     const DefinitionFile::Status status = def.load(path);
@@ -137,13 +139,11 @@ void Configw::load()
     normLines = toList(def.normmenuarray());
     advanLines = toList(def.advanmenuarray());
     versionText = QString::fromStdString(def.version());
-    if (def.hasVersion())
-        versionLabel->setText(versionText);
+    if (def.hasVersion()) versionLabel->setText(versionText);
     sumodeValue = 0;
 }
 
-void Configw::openForEditing()
-{
+void Configw::openForEditing() {
     Rqconfig();
     setSumode(0);
     updlit();
@@ -153,20 +153,16 @@ void Configw::openForEditing()
 }
 
 // F0 7E 7F 15 01 s 00 F7 for s = 0, 8, ... 64: the unit answers with items s to s + 7.
-void Configw::Rqconfig()
-{
+void Configw::Rqconfig() {
     for (int s = 0; s <= 64; s += 8)
         sr.rqconfig(unitConfigRequest, static_cast<std::uint8_t>(s));
 }
 
-void Configw::setSumode(int mode)
-{
-    if (mode == 0 || mode == 1)
-        sumodeValue = mode;
+void Configw::setSumode(int mode) {
+    if (mode == 0 || mode == 1) sumodeValue = mode;
 }
 
-void Configw::updlit()
-{
+void Configw::updlit() {
     for (int i = 0; i < 2; ++i)
         qvk(i)->setlit(i == sumodeValue);
     const QStringList& list = sumodeValue == 1 ? advanLines : normLines;
@@ -178,18 +174,15 @@ void Configw::updlit()
     Menuwrite();
 }
 
-void Configw::updtitle()
-{
+void Configw::updtitle() {
     setWindowTitle(QStringLiteral("Unit Setup         ") + versionText);
 }
 
-void Configw::Menuwrite()
-{
+void Configw::Menuwrite() {
     menuwrite1(sumodeValue == 1 ? advanLines : normLines);
 }
 
-void Configw::menuwrite1(const QStringList& list)
-{
+void Configw::menuwrite1(const QStringList& list) {
     updmenuFlag = true;
     for (int i = 0; i < 5; ++i) {
         const qsizetype k = i + scrollBar->value();
@@ -203,15 +196,13 @@ void Configw::menuwrite1(const QStringList& list)
     Refreshall();
 }
 
-void Configw::resize()
-{
+void Configw::resize() {
     int rows = 0;
     for (const qvmenu* m : menus)
         rows += m->rowcount();
     const QRect key = qvk(0)->geometry();
     const int unit = static_cast<int>(
-        static_cast<double>(advancedKey->geometry().top() - key.height() - key.top() - 112) /
-        rows);
+        static_cast<double>(advancedKey->geometry().top() - key.height() - key.top() - 112) / rows);
     int y = key.top() + key.height() + 6;
     for (qvmenu* m : menus) {
         const int height = unit * m->rowcount() + 14;
@@ -220,73 +211,65 @@ void Configw::resize()
     }
 }
 
-void Configw::Refreshall()
-{
+void Configw::Refreshall() {
     for (qvmenu* m : menus)
         m->update();
 }
 
 // F0 7E 7F 05 02 item value 00 F7, then F0 7E 7F 07 00 F7.
-void Configw::setvalue(std::uint8_t item, std::uint8_t value)
-{
-    if (updmenuFlag)
-        return;
+void Configw::setvalue(std::uint8_t item, std::uint8_t value) {
+    if (updmenuFlag) return;
     sr.Uconfig[item] = value;
     sr.setunitconfig(item, value);
 }
 
-std::uint8_t Configw::getvalue(std::uint8_t item) const { return sr.Uconfig[item]; }
+std::uint8_t Configw::getvalue(std::uint8_t item) const {
+    return sr.Uconfig[item];
+}
 
-void Configw::Updconf()
-{
+void Configw::Updconf() {
     Menuwrite();
     advancedKey->setlit(sr.Uconfig[advancedItem] != 0);
     followAdvanced();
 }
 
-void Configw::qvk_action(int index)
-{
+void Configw::qvk_action(int index) {
     sumodeValue = index;
     updlit();
 }
 
-void Configw::kadvanced_action()
-{
+void Configw::kadvanced_action() {
     advancedKey->Toglit();
     followAdvanced();
     setvalue(advancedItem, advancedKey->lit() ? 1 : 0);
 }
 
-void Configw::followAdvanced() { qvk(1)->setVisible(advancedKey->lit()); }
+void Configw::followAdvanced() {
+    qvk(1)->setVisible(advancedKey->lit());
+}
 
-void Configw::resizeEvent(QResizeEvent* event)
-{
+void Configw::resizeEvent(QResizeEvent* event) {
     // The anchored controls have moved already (the anchoring watches the window's resizes).
     QWidget::resizeEvent(event);
     resize();
 }
 
-void Configw::moveEvent(QMoveEvent* event)
-{
+void Configw::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (!isVisible())
-        return;
+    if (!isVisible()) return;
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.size() == 1) {
         const int top = screens.first()->availableGeometry().top();
-        if (pos().y() < top)
-            move(pos().x(), top);
+        if (pos().y() < top) move(pos().x(), top);
     }
     cfg.putwindowpoz(WidgetPlacement(*this), QStringLiteral("configw"));
 }
 
-void Configw::wheelEvent(QWheelEvent* event)
-{
+void Configw::wheelEvent(QWheelEvent* event) {
     // One notch is 120; a turn towards the user scrolls down the list, by one line a notch.
     wheelRemainder -= event->angleDelta().y();
     const int lines = wheelRemainder / 120;
     wheelRemainder -= lines * 120;
-    if (lines != 0)
-        scrollBar->setValue(scrollBar->value() + lines);
+    if (lines != 0) scrollBar->setValue(scrollBar->value() + lines);
     event->ignore();
 }

@@ -34,12 +34,10 @@ class RecordingDialogs : public DialogHandler {
 public:
     QStringList messages;
     void message(const QString& text) override { messages << text; }
-    QString openFile(const QString&, const QString&, const QString&, const QString&) override
-    {
+    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
         return {};
     }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override
-    {
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override {
         return {};
     }
 };
@@ -71,8 +69,7 @@ public:
 };
 
 // A menu line for item `item` with caption "C<item>" and n choices "v0" ... "v<n-1>".
-QString menuLine(int item, int n)
-{
+QString menuLine(int item, int n) {
     QString line = QString::number(item) + "\tC" + QString::number(item) + "\t0";
     for (int i = 0; i < n; ++i)
         line += "\tv" + QString::number(i);
@@ -81,8 +78,7 @@ QString menuLine(int item, int n)
 
 class ConfigwTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dialogs::setHandler(&dialogRecorder);
         ASSERT_TRUE(folder.isValid());
         receivers.out = &out;
@@ -90,18 +86,15 @@ protected:
         receivers.monitor = &monitorStub;
         prefs.initconfig("rx-9");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         window.reset();
         dialogs::setHandler(nullptr);
     }
 
     // Writes the definition file with the given normal and advanced lines and builds the window.
-    void open(const QStringList& norm, const QStringList& advan = {})
-    {
+    void open(const QStringList& norm, const QStringList& advan = {}) {
         QString text = "[Version]\t1.5\r\n[Norm]\r\n" + norm.join("\r\n") + "\r\n";
-        if (!advan.isEmpty())
-            text += "[Advan]\r\n" + advan.join("\r\n") + "\r\n";
+        if (!advan.isEmpty()) text += "[Advan]\r\n" + advan.join("\r\n") + "\r\n";
         const QString path = folder.filePath("RX-9.qvf");
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -111,14 +104,12 @@ protected:
         receivers.config = window.get();
     }
 
-    void showWindow()
-    {
+    void showWindow() {
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    QStringList shownCaptions() const
-    {
+    QStringList shownCaptions() const {
         QStringList c;
         for (int i = 0; i < 5; ++i)
             c << window->mb(i)->caption();
@@ -126,12 +117,11 @@ protected:
     }
 
     // Presses choice `choice` of menu i, at the centre of its cell.
-    void pick(int i, int choice)
-    {
+    void pick(int i, int choice) {
         qvmenu* m = window->mb(i);
-        const qvmenu::Grid g = qvmenu::gridFor(static_cast<int>(m->array1().size()), m->colmax(),
-                                               m->width(), m->height(), m->barheight(),
-                                               m->lrsp(), m->xsp(), m->ysp());
+        const qvmenu::Grid g =
+            qvmenu::gridFor(static_cast<int>(m->array1().size()), m->colmax(), m->width(),
+                            m->height(), m->barheight(), m->lrsp(), m->xsp(), m->ysp());
         const int c = choice % g.columns, r = choice / g.columns;
         const QPoint at(c * (m->xsp() + g.xw) + m->lrsp() + g.xw / 2,
                         m->barheight() + m->lrsp() + r * (m->ysp() + g.yh) + g.yh / 2);
@@ -150,14 +140,12 @@ protected:
     std::unique_ptr<Configw> window;
 };
 
-std::vector<ByteBuffer> setItem(std::uint8_t item, std::uint8_t value)
-{
+std::vector<ByteBuffer> setItem(std::uint8_t item, std::uint8_t value) {
     return {ByteBuffer{0xF0, 0x7E, 0x7F, 0x05, 0x02, item, value, 0x00, 0xF7},
             ByteBuffer{0xF0, 0x7E, 0x7F, 0x07, 0x00, 0xF7}};
 }
 
-TEST_F(ConfigwTest, OpensOnTheNormalSectionWithTheVersionInTitleAndLabel)
-{
+TEST_F(ConfigwTest, OpensOnTheNormalSectionWithTheVersionInTitleAndLabel) {
     open({menuLine(1, 3), menuLine(2, 3)}, {menuLine(40, 2)});
     EXPECT_EQ(window->windowTitle(), "Unit Setup         1.5");
     EXPECT_EQ(window->Lversion()->text(), "1.5");
@@ -170,8 +158,7 @@ TEST_F(ConfigwTest, OpensOnTheNormalSectionWithTheVersionInTitleAndLabel)
     EXPECT_TRUE(out.sent.empty());
 }
 
-TEST_F(ConfigwTest, ScrollMaximumAndShownLines)
-{
+TEST_F(ConfigwTest, ScrollMaximumAndShownLines) {
     // Seven lines: maximum 2, each value shows the five lines from it.
     QStringList seven;
     for (int i = 0; i < 7; ++i)
@@ -195,8 +182,7 @@ TEST_F(ConfigwTest, ScrollMaximumAndShownLines)
     EXPECT_TRUE(window->mb(4)->array1().isEmpty());
 }
 
-TEST_F(ConfigwTest, MouseWheelMovesTheScrollBarOneLineANotch)
-{
+TEST_F(ConfigwTest, MouseWheelMovesTheScrollBarOneLineANotch) {
     QStringList seven;
     for (int i = 0; i < 7; ++i)
         seven << menuLine(20 + i, 3);
@@ -204,8 +190,8 @@ TEST_F(ConfigwTest, MouseWheelMovesTheScrollBarOneLineANotch)
     showWindow();
     const auto wheel = [&](int angle) {
         const QPointF at(100, 60);
-        QWheelEvent e(at, window->mapToGlobal(at), QPoint(), QPoint(0, angle),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent e(at, window->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(window.get(), &e);
     };
     wheel(-120); // towards the user: down the list
@@ -222,8 +208,7 @@ TEST_F(ConfigwTest, MouseWheelMovesTheScrollBarOneLineANotch)
     EXPECT_EQ(window->mb(0)->caption(), "C20");
 }
 
-TEST_F(ConfigwTest, SectionKeysSwitchListsAndResetTheScroll)
-{
+TEST_F(ConfigwTest, SectionKeysSwitchListsAndResetTheScroll) {
     QStringList norm, advan;
     for (int i = 0; i < 7; ++i)
         norm << menuLine(20 + i, 3);
@@ -252,8 +237,7 @@ TEST_F(ConfigwTest, SectionKeysSwitchListsAndResetTheScroll)
     EXPECT_TRUE(out.sent.empty());
 }
 
-TEST_F(ConfigwTest, PickingAnItemStoresAndSendsIt)
-{
+TEST_F(ConfigwTest, PickingAnItemStoresAndSendsIt) {
     open({menuLine(5, 3), menuLine(20, 4)});
     showWindow();
     pick(1, 2);
@@ -273,8 +257,7 @@ TEST_F(ConfigwTest, PickingAnItemStoresAndSendsIt)
     EXPECT_EQ(window->mb(1)->itemindex(), 2);
 }
 
-TEST_F(ConfigwTest, NothingIsStoredOrSentWhileTheMenusAreRefilled)
-{
+TEST_F(ConfigwTest, NothingIsStoredOrSentWhileTheMenusAreRefilled) {
     open({menuLine(5, 3), menuLine(6, 3)});
     // Try a value change from inside the refill, where the menus ask for their values.
     qvmenu* m = window->mb(1);
@@ -295,8 +278,7 @@ TEST_F(ConfigwTest, NothingIsStoredOrSentWhileTheMenusAreRefilled)
     EXPECT_EQ(out.sent, setItem(30, 7));
 }
 
-TEST_F(ConfigwTest, OpeningForEditingAsksForItemsZeroToSeventyOneOnTheNormalSection)
-{
+TEST_F(ConfigwTest, OpeningForEditingAsksForItemsZeroToSeventyOneOnTheNormalSection) {
     QStringList advan;
     for (int i = 0; i < 7; ++i)
         advan << menuLine(40 + i, 2);
@@ -315,13 +297,12 @@ TEST_F(ConfigwTest, OpeningForEditingAsksForItemsZeroToSeventyOneOnTheNormalSect
     EXPECT_EQ(out.sent, expected);
 }
 
-TEST_F(ConfigwTest, ConfigurationReplyFollowsItemThirteen)
-{
+TEST_F(ConfigwTest, ConfigurationReplyFollowsItemThirteen) {
     open({menuLine(9, 3), menuLine(13, 2)});
     // Unit configuration from index 8: items 8-14 = 0 2 0 0 0 v 0.
     const auto reply = [&](std::uint8_t v) {
-        sr.parsemidimb3(ByteBuffer{0xF0, 0x7E, 0x7F, 0x25, 0x08, 0x08, 0x00, 0x02, 0x00, 0x00,
-                                   0x00, v, 0x00, 0x00, 0x00, 0xF7});
+        sr.parsemidimb3(ByteBuffer{0xF0, 0x7E, 0x7F, 0x25, 0x08, 0x08, 0x00, 0x02, 0x00, 0x00, 0x00,
+                                   v, 0x00, 0x00, 0x00, 0xF7});
     };
     reply(1);
     EXPECT_EQ(sr.Uconfig[13], 1);
@@ -337,8 +318,7 @@ TEST_F(ConfigwTest, ConfigurationReplyFollowsItemThirteen)
     EXPECT_TRUE(out.sent.empty());
 }
 
-TEST_F(ConfigwTest, AdvancedKeyTogglesItemThirteenAndTheSectionKey)
-{
+TEST_F(ConfigwTest, AdvancedKeyTogglesItemThirteenAndTheSectionKey) {
     open({menuLine(1, 2)}, {menuLine(40, 2)});
     showWindow();
     QTest::mouseClick(window->kadvanced(), Qt::LeftButton);
@@ -368,8 +348,7 @@ struct ResizeCase {
 
 class ConfigwResize : public ConfigwTest, public ::testing::WithParamInterface<ResizeCase> {};
 
-TEST_P(ConfigwResize, MenusShareTheHeightByRows)
-{
+TEST_P(ConfigwResize, MenusShareTheHeightByRows) {
     const ResizeCase& c = GetParam();
     QStringList lines;
     for (int i = 0; i < 5; ++i)
@@ -390,12 +369,11 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, ConfigwResize,
     ::testing::Values(ResizeCase{"FiveOneRow", -1, {36, 123, 210, 297, 384}, {81, 81, 81, 81, 81}},
                       // unit = 339 / 6 = 56
-                      ResizeCase{"SecondTwoRows", 1, {36, 112, 244, 320, 396},
-                                 {70, 126, 70, 70, 70}}),
+                      ResizeCase{
+                          "SecondTwoRows", 1, {36, 112, 244, 320, 396}, {70, 126, 70, 70, 70}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConfigwTest, WideningWidensTheMenusOnly)
-{
+TEST_F(ConfigwTest, WideningWidensTheMenusOnly) {
     open({menuLine(1, 3), menuLine(2, 12)});
     showWindow();
     std::vector<QRect> before;
@@ -424,8 +402,7 @@ TEST_F(ConfigwTest, WideningWidensTheMenusOnly)
     EXPECT_EQ(window->mb(4)->geometry().height(), before[4].height());
 }
 
-TEST_F(ConfigwTest, OkOnlyHidesTheWindow)
-{
+TEST_F(ConfigwTest, OkOnlyHidesTheWindow) {
     open({menuLine(1, 2)});
     showWindow();
     QTest::mouseClick(window->BevelButton1(), Qt::LeftButton);
@@ -433,8 +410,7 @@ TEST_F(ConfigwTest, OkOnlyHidesTheWindow)
     EXPECT_TRUE(out.sent.empty());
 }
 
-TEST_F(ConfigwTest, MovedWindowIsKeptBelowTheScreenTopAndStored)
-{
+TEST_F(ConfigwTest, MovedWindowIsKeptBelowTheScreenTopAndStored) {
     open({menuLine(1, 2)});
     showWindow();
     const QRect avail = QGuiApplication::screens().first()->availableGeometry();
@@ -456,8 +432,7 @@ TEST_F(ConfigwTest, MovedWindowIsKeptBelowTheScreenTopAndStored)
     EXPECT_EQ(window->pos(), QPoint(avail.left() + 70, avail.top() + 90));
 }
 
-TEST_F(ConfigwTest, MissingDefinitionFileGivesEmptyMenus)
-{
+TEST_F(ConfigwTest, MissingDefinitionFileGivesEmptyMenus) {
     window = std::make_unique<Configw>(sr, prefs, folder.filePath("RX-9.qvf"));
     EXPECT_EQ(dialogRecorder.messages, QStringList{"RX-9.qvf Not Found"});
     EXPECT_EQ(window->ScrollBar1()->maximum(), 0);
@@ -470,8 +445,7 @@ TEST_F(ConfigwTest, MissingDefinitionFileGivesEmptyMenus)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
