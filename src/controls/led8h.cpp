@@ -38,7 +38,8 @@ qvpoz* led8h::bit(int i) const {
 led8h::Layout led8h::layoutFor(int width) {
     Layout l;
     l.c = qMax(0, static_cast<int>((width - 27) / 8.0));
-    for (int i = 0; i < 8; ++i) l.lamps[static_cast<std::size_t>(i)] = QRect(i * (l.c + 2) + 5, 22, l.c, l.c);
+    for (int i = 0; i < 8; ++i)
+        l.lamps[static_cast<std::size_t>(i)] = QRect(i * (l.c + 2) + 5, 22, l.c, l.c);
     l.size = QSize(8 * l.c + 23, l.c + 27);
     return l;
 }
@@ -47,7 +48,8 @@ void led8h::open() {
     if (m_opened) return;
     m_opened = true;
     const Layout l = layoutFor(width());
-    for (int i = 0; i < 8; ++i) m_bits[static_cast<std::size_t>(i)]->setGeometry(l.lamps[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 8; ++i)
+        m_bits[static_cast<std::size_t>(i)]->setGeometry(l.lamps[static_cast<std::size_t>(i)]);
     resize(l.size);
     m_gb->setGeometry(0, 0, l.size.width(), l.size.height());
 }
@@ -73,7 +75,8 @@ void led8h::bit_action(int k) {
 }
 
 void led8h::display(std::uint8_t v) {
-    for (int i = 0; i < 8; ++i) m_bits[static_cast<std::size_t>(i)]->setlit(((v >> i) & 1) != 0);
+    for (int i = 0; i < 8; ++i)
+        m_bits[static_cast<std::size_t>(i)]->setlit(((v >> i) & 1) != 0);
     m_gb->setTitle(m_caption + QString::number(v, 16).toUpper());
     m_databyte = v;
     emit action(v);
@@ -90,4 +93,6 @@ bool led8h::testout() {
     return m_databyte == 0;
 }
 
-void led8h::Hidebit(int i) { bit(i)->hide(); }
+void led8h::Hidebit(int i) {
+    bit(i)->hide();
+}

@@ -44,9 +44,9 @@ public:
     void Hidebit(int i);
 
     struct Layout {
-        int c = 0;                    // lamp width and height
-        std::array<QRect, 8> lamps;   // lamp geometry inside the strip
-        QSize size;                   // the strip's own size
+        int c = 0;                  // lamp width and height
+        std::array<QRect, 8> lamps; // lamp geometry inside the strip
+        QSize size;                 // the strip's own size
     };
     static Layout layoutFor(int width);
 

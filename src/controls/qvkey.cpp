@@ -10,23 +10,40 @@
 qvkey::qvkey(QWidget* parent) : QWidget(parent) {}
 
 namespace {
-template <typename T>
-bool store(T& field, const T& value) {
+template <typename T> bool store(T& field, const T& value) {
     if (field == value) return false;
     field = value;
     return true;
 }
 } // namespace
 
-void qvkey::setLitColor(const QColor& c) { if (store(m_litcolor, c)) update(); }
-void qvkey::setOffColor(const QColor& c) { if (store(m_offcolor, c)) update(); }
-void qvkey::setTextFont(const QString& name) { if (store(m_textfont, name)) update(); }
-void qvkey::setTextLitColor(const QColor& c) { if (store(m_textLitcolor, c)) update(); }
-void qvkey::setTextOffColor(const QColor& c) { if (store(m_textOffColor, c)) update(); }
-void qvkey::setBold(bool b) { if (store(m_bold, b)) update(); }
-void qvkey::setUnderline(bool b) { if (store(m_underline, b)) update(); }
-void qvkey::setItalic(bool b) { if (store(m_italic, b)) update(); }
-void qvkey::setBorder(bool b) { if (store(m_border, b)) update(); }
+void qvkey::setLitColor(const QColor& c) {
+    if (store(m_litcolor, c)) update();
+}
+void qvkey::setOffColor(const QColor& c) {
+    if (store(m_offcolor, c)) update();
+}
+void qvkey::setTextFont(const QString& name) {
+    if (store(m_textfont, name)) update();
+}
+void qvkey::setTextLitColor(const QColor& c) {
+    if (store(m_textLitcolor, c)) update();
+}
+void qvkey::setTextOffColor(const QColor& c) {
+    if (store(m_textOffColor, c)) update();
+}
+void qvkey::setBold(bool b) {
+    if (store(m_bold, b)) update();
+}
+void qvkey::setUnderline(bool b) {
+    if (store(m_underline, b)) update();
+}
+void qvkey::setItalic(bool b) {
+    if (store(m_italic, b)) update();
+}
+void qvkey::setBorder(bool b) {
+    if (store(m_border, b)) update();
+}
 
 void qvkey::open() {
     if (m_opened) return;
@@ -48,7 +65,9 @@ void qvkey::setcaption(const QString& s) {
     update();
 }
 
-void qvkey::setlit(bool b) { if (store(m_lit, b)) update(); }
+void qvkey::setlit(bool b) {
+    if (store(m_lit, b)) update();
+}
 
 void qvkey::setlitcolor(const QString& name) {
     const QString n = name.toLower();
@@ -75,9 +94,15 @@ void qvkey::setheight(int h) {
     if (h < 12) m_rad = 0;
 }
 
-void qvkey::settextsize(int n) { if (store(m_textsize, n)) update(); }
-void qvkey::setrad(int r) { if (store(m_rad, r)) update(); }
-void qvkey::Toglit() { setlit(!m_lit); }
+void qvkey::settextsize(int n) {
+    if (store(m_textsize, n)) update();
+}
+void qvkey::setrad(int r) {
+    if (store(m_rad, r)) update();
+}
+void qvkey::Toglit() {
+    setlit(!m_lit);
+}
 
 void qvkey::redraw1(QPainter& p) {
     const int w = width(), h = height();

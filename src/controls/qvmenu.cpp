@@ -12,29 +12,58 @@
 qvmenu::qvmenu(QWidget* parent) : QWidget(parent) {}
 
 namespace {
-template <typename T>
-bool store(T& field, const T& value) {
+template <typename T> bool store(T& field, const T& value) {
     if (field == value) return false;
     field = value;
     return true;
 }
 } // namespace
 
-void qvmenu::setTextFont(const QString& name) { if (store(m_textfont, name)) update(); }
-void qvmenu::setCaptionColor(const QColor& c) { if (store(m_captioncolor, c)) update(); }
-void qvmenu::setTextSize(int n) { if (store(m_textsize, n)) update(); }
-void qvmenu::setBarHeight(int h) { if (store(m_barheight, h)) update(); }
-void qvmenu::setRad(int r) { if (store(m_rad, r)) update(); }
-void qvmenu::setColMax(int n) { if (store(m_colmax, n)) update(); }
-void qvmenu::setLrsp(int n) { if (store(m_lrsp, n)) update(); }
-void qvmenu::setOffColor(const QColor& c) { if (store(m_offcolor, c)) update(); }
-void qvmenu::setTextColor(const QColor& c) { if (store(m_textcolor, c)) update(); }
-void qvmenu::setXsp(int n) { if (store(m_xsp, n)) update(); }
-void qvmenu::setYsp(int n) { if (store(m_ysp, n)) update(); }
-void qvmenu::setItemIndex(int i) { if (store(m_itemindex, i)) update(); }
-void qvmenu::setLitColor(const QColor& c) { if (store(m_litcolor, c)) update(); }
-void qvmenu::setBBorder(bool b) { if (store(m_bborder, b)) update(); }
-void qvmenu::setBBColor(const QColor& c) { if (store(m_bbcolor, c)) update(); }
+void qvmenu::setTextFont(const QString& name) {
+    if (store(m_textfont, name)) update();
+}
+void qvmenu::setCaptionColor(const QColor& c) {
+    if (store(m_captioncolor, c)) update();
+}
+void qvmenu::setTextSize(int n) {
+    if (store(m_textsize, n)) update();
+}
+void qvmenu::setBarHeight(int h) {
+    if (store(m_barheight, h)) update();
+}
+void qvmenu::setRad(int r) {
+    if (store(m_rad, r)) update();
+}
+void qvmenu::setColMax(int n) {
+    if (store(m_colmax, n)) update();
+}
+void qvmenu::setLrsp(int n) {
+    if (store(m_lrsp, n)) update();
+}
+void qvmenu::setOffColor(const QColor& c) {
+    if (store(m_offcolor, c)) update();
+}
+void qvmenu::setTextColor(const QColor& c) {
+    if (store(m_textcolor, c)) update();
+}
+void qvmenu::setXsp(int n) {
+    if (store(m_xsp, n)) update();
+}
+void qvmenu::setYsp(int n) {
+    if (store(m_ysp, n)) update();
+}
+void qvmenu::setItemIndex(int i) {
+    if (store(m_itemindex, i)) update();
+}
+void qvmenu::setLitColor(const QColor& c) {
+    if (store(m_litcolor, c)) update();
+}
+void qvmenu::setBBorder(bool b) {
+    if (store(m_bborder, b)) update();
+}
+void qvmenu::setBBColor(const QColor& c) {
+    if (store(m_bbcolor, c)) update();
+}
 
 void qvmenu::open() {
     if (m_opened) return;
@@ -50,9 +79,13 @@ bool qvmenu::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-void qvmenu::setfcolor(const QColor& c) { if (store(m_fcolor, c)) update(); }
+void qvmenu::setfcolor(const QColor& c) {
+    if (store(m_fcolor, c)) update();
+}
 
-void qvmenu::Setcaption(const QString& s) { if (store(m_caption, s)) update(); }
+void qvmenu::Setcaption(const QString& s) {
+    if (store(m_caption, s)) update();
+}
 
 void qvmenu::Setjustify(int j) {
     if (j == m_justify) return;
@@ -64,7 +97,9 @@ void qvmenu::Setjustify(int j) {
     }
 }
 
-void qvmenu::Add2array(const QString& s) { m_array1.append(s); }
+void qvmenu::Add2array(const QString& s) {
+    m_array1.append(s);
+}
 
 void qvmenu::Addstr(const QString& s) {
     QString rest = s;
@@ -88,8 +123,12 @@ void qvmenu::Clrmenu() {
     update();
 }
 
-int qvmenu::colmaxFor(int n) { return n >= 10 ? (n - 1) / 2 + (n - 1) % 2 + 1 : 0; }
-int qvmenu::rowcountFor(int n) { return n >= 10 ? 2 : 1; }
+int qvmenu::colmaxFor(int n) {
+    return n >= 10 ? (n - 1) / 2 + (n - 1) % 2 + 1 : 0;
+}
+int qvmenu::rowcountFor(int n) {
+    return n >= 10 ? 2 : 1;
+}
 
 void qvmenu::setChoicesShape() {
     const int n = static_cast<int>(m_array1.size());
@@ -167,10 +206,14 @@ int qvmenu::hitChoice(int mx, int my, int n, int colmax, int xw, int yh, int bar
 
 int qvmenu::alignedX(int x, int w, int sw, int a) {
     switch (a) {
-    case 0: return x + 10;
-    case 1: return x + static_cast<int>((w - sw) / 2.0);
-    case 2: return x + w - sw - 15;
-    default: return x;
+    case 0:
+        return x + 10;
+    case 1:
+        return x + static_cast<int>((w - sw) / 2.0);
+    case 2:
+        return x + w - sw - 15;
+    default:
+        return x;
     }
 }
 
@@ -201,7 +244,8 @@ void qvmenu::Draws(QPainter& p, const QString& s, int x, int y, int w, int a) {
 
 void qvmenu::Draws123(QPainter& p, const QString& s, int x, int y, int w, int a) {
     const auto width = [&p](const QString& t) { return controlpaint::stringWidth(p, t); };
-    for (const Piece& piece : breakLines(s, w, width)) Draws(p, piece.text, x, y + piece.dy, w, a);
+    for (const Piece& piece : breakLines(s, w, width))
+        Draws(p, piece.text, x, y + piece.dy, w, a);
 }
 
 void qvmenu::drawcaption(QPainter& p, int baseline) {
@@ -249,8 +293,8 @@ void qvmenu::mousePressEvent(QMouseEvent* e) {
     m_xw = g.xw;
     m_yh = g.yh;
     const QPoint pos = e->position().toPoint();
-    const int choice = hitChoice(pos.x(), pos.y(), n, m_colmax, m_xw, m_yh, m_barheight, m_lrsp,
-                                 m_xsp, m_ysp);
+    const int choice =
+        hitChoice(pos.x(), pos.y(), n, m_colmax, m_xw, m_yh, m_barheight, m_lrsp, m_xsp, m_ysp);
     if (choice < 0 || choice == m_itemindex) return;
     m_itemindex = choice;
     emit setvalue(static_cast<std::uint8_t>(m_offset & 0xFF), static_cast<std::uint8_t>(choice));

@@ -95,12 +95,11 @@ public:
         int columns = 0, rows = 0, xw = 0, yh = 0;
     };
     // Columns, rows and cell size of n choices in a w × h control.
-    static Grid gridFor(int n, int colmax, int w, int h, int barheight, int lrsp, int xsp,
-                        int ysp);
+    static Grid gridFor(int n, int colmax, int w, int h, int barheight, int lrsp, int xsp, int ysp);
     // The choice under (mx, my), or -1 where a press is ignored (gap, margin, caption bar, or a
     // cell position beyond the last choice).
-    static int hitChoice(int mx, int my, int n, int colmax, int xw, int yh, int barheight,
-                         int lrsp, int xsp, int ysp);
+    static int hitChoice(int mx, int my, int n, int colmax, int xw, int yh, int barheight, int lrsp,
+                         int xsp, int ysp);
     // Left edge of text sw wide drawn in a box x, w with alignment a.
     static int alignedX(int x, int w, int sw, int a);
     // A cell text broken into the pieces Draws123 draws, each with its baseline offset from the

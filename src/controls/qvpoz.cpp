@@ -10,24 +10,43 @@
 qvpoz::qvpoz(QWidget* parent) : QWidget(parent) {}
 
 namespace {
-template <typename T>
-bool store(T& field, const T& value) {
+template <typename T> bool store(T& field, const T& value) {
     if (field == value) return false;
     field = value;
     return true;
 }
 } // namespace
 
-void qvpoz::setLitColor(const QColor& c) { if (store(m_litcolor, c)) update(); }
-void qvpoz::setOffColor(const QColor& c) { if (store(m_offcolor, c)) update(); }
-void qvpoz::setTextFont(const QString& name) { if (store(m_textfont, name)) update(); }
-void qvpoz::setTextLitColor(const QColor& c) { if (store(m_textLitcolor, c)) update(); }
-void qvpoz::setTextOffColor(const QColor& c) { if (store(m_textOffColor, c)) update(); }
-void qvpoz::setTextSize(int n) { if (store(m_textsize, n)) update(); }
-void qvpoz::setBold(bool b) { if (store(m_bold, b)) update(); }
-void qvpoz::setUnderline(bool b) { if (store(m_underline, b)) update(); }
-void qvpoz::setItalic(bool b) { if (store(m_italic, b)) update(); }
-void qvpoz::setHighlight(bool b) { if (store(m_highlight, b)) update(); }
+void qvpoz::setLitColor(const QColor& c) {
+    if (store(m_litcolor, c)) update();
+}
+void qvpoz::setOffColor(const QColor& c) {
+    if (store(m_offcolor, c)) update();
+}
+void qvpoz::setTextFont(const QString& name) {
+    if (store(m_textfont, name)) update();
+}
+void qvpoz::setTextLitColor(const QColor& c) {
+    if (store(m_textLitcolor, c)) update();
+}
+void qvpoz::setTextOffColor(const QColor& c) {
+    if (store(m_textOffColor, c)) update();
+}
+void qvpoz::setTextSize(int n) {
+    if (store(m_textsize, n)) update();
+}
+void qvpoz::setBold(bool b) {
+    if (store(m_bold, b)) update();
+}
+void qvpoz::setUnderline(bool b) {
+    if (store(m_underline, b)) update();
+}
+void qvpoz::setItalic(bool b) {
+    if (store(m_italic, b)) update();
+}
+void qvpoz::setHighlight(bool b) {
+    if (store(m_highlight, b)) update();
+}
 
 void qvpoz::open() {
     if (m_opened) return;
@@ -48,7 +67,9 @@ void qvpoz::setcaption(const QString& s) {
     update();
 }
 
-void qvpoz::setlit(bool b) { if (store(m_lit, b)) update(); }
+void qvpoz::setlit(bool b) {
+    if (store(m_lit, b)) update();
+}
 
 void qvpoz::setcolor(const QString& name) {
     const QString n = name.toLower();
@@ -62,16 +83,22 @@ void qvpoz::setcolor(const QString& name) {
     update();
 }
 
-void qvpoz::setkursor(int k) { if (store(m_kursor, k)) update(); }
+void qvpoz::setkursor(int k) {
+    if (store(m_kursor, k)) update();
+}
 
 void qvpoz::setheight(int h) {
     resize(width(), qMax(0, h));
     m_textsize = textSizeForHeight(h);
 }
 
-void qvpoz::Invalidate() { update(); }
+void qvpoz::Invalidate() {
+    update();
+}
 
-int qvpoz::cursorBlockWidth(int textsize) { return textsize * 9 / 16; }
+int qvpoz::cursorBlockWidth(int textsize) {
+    return textsize * 9 / 16;
+}
 
 int qvpoz::cursorBlockX(int w, int textsize, int kursor) {
     const int cw = cursorBlockWidth(textsize);

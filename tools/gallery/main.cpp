@@ -26,8 +26,7 @@ public:
         pal.setColor(QPalette::Window, QColor(236, 236, 236));
         page.setPalette(pal);
     }
-    template <typename W>
-    W* add(const QRect& geometry, const QString& label) {
+    template <typename W> W* add(const QRect& geometry, const QString& label) {
         auto* w = new W(&page);
         w->setGeometry(geometry);
         auto* l = new QLabel(label, &page);
@@ -54,7 +53,8 @@ bool leds(const QString& dir) {
     auto* red = s.add<qvled>({200, 20, 40, 20}, "lit, \"red\"");
     auto* yel = s.add<qvled>({290, 20, 40, 20}, "lit, \"yellow\"");
     auto* low = s.add<qvled>({380, 22, 40, 12}, "12 high");
-    for (qvled* l : {off, lit, red, yel, low}) l->setLitColor(QColor(128, 255, 128));
+    for (qvled* l : {off, lit, red, yel, low})
+        l->setLitColor(QColor(128, 255, 128));
     s.show();
     lit->setlit(true);
     red->setcolor("red");
@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
-    for (const auto& render : {leds, keys, displays, menus, strips}) ok = render(dir) && ok;
+    for (const auto& render : {leds, keys, displays, menus, strips})
+        ok = render(dir) && ok;
     if (!ok) QTextStream(stderr) << "could not write every image to " << dir << "\n";
     return ok ? 0 : 1;
 }
