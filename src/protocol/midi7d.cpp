@@ -33,8 +33,8 @@ void midi7d::parsemidi7d(const ByteBuffer& mb, std::int32_t length) {
         label = " GPO Config";
         if (end >= 16 && r.gpo->gpoVisible()) {
             const auto c = [&](std::size_t i) { return static_cast<char>(mb[i]); };
-            const std::string text{c(8), c(9), ':', c(10), c(11), ':', c(12), c(13), ':', c(14),
-                                   c(15)};
+            const std::string text{c(8),  c(9),  ':', c(10), c(11), ':',
+                                   c(12), c(13), ':', c(14), c(15)};
             r.gpo->setGototcCaption(text);
         }
     } else if (code == 0x04) {

@@ -4,7 +4,6 @@
 #include "qvsr.h"
 #include "sysexbody.h"
 
-
 namespace {
 
 constexpr std::size_t assemblySize = 64;
@@ -12,7 +11,9 @@ constexpr std::size_t initialAssemblySize = 128;
 
 // Bytes a 0x7E message's data occupies once packed: n data bytes plus one high-bit byte per
 // group of up to seven.
-std::size_t packedLength(std::size_t n) { return n + (n + 6) / 7; }
+std::size_t packedLength(std::size_t n) {
+    return n + (n + 6) / 7;
+}
 
 std::string twoDigits(std::int32_t v) {
     return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
@@ -20,9 +21,15 @@ std::string twoDigits(std::int32_t v) {
 
 } // namespace
 
-midisr::midisr(Receivers& receivers) : r(receivers), m7d(receivers, midiidbyte) {}
+// The assembly buffer exists from the start, so a block that arrives before init cannot
+// reach past it.
+midisr::midisr(Receivers& receivers) : r(receivers), m7d(receivers, midiidbyte) {
+    init();
+}
 
-void midisr::init() { sysxmb = ByteBuffer(initialAssemblySize); }
+void midisr::init() {
+    sysxmb = ByteBuffer(initialAssemblySize);
+}
 
 void midisr::parsemidimb3(const ByteBuffer& block) {
     if (block.empty()) return;
@@ -32,6 +39,9 @@ void midisr::parsemidimb3(const ByteBuffer& block) {
         sysxdata(block);
 }
 
+// Status in byte 0: F8–FF real time; 8n note off, 9n note on (ignored), An poly pressure,
+// Bn control change, Cn program change, Dn channel pressure, En pitch wheel; F0–F7 system
+// common. Channel and real-time blocks only leave a monitor line, shown or not.
 void midisr::parsemidi(const ByteBuffer& block) {
     if (block.empty()) return;
     const std::uint8_t status = block[0];
@@ -43,20 +53,38 @@ void midisr::parsemidi(const ByteBuffer& block) {
         return;
     }
     switch (status & 0xF0) {
-    case 0x80: line("note off: "); break;
-    case 0x90: break;
-    case 0xA0: line("poly key pressure: "); break;
-    case 0xB0: line("control change: "); break;
-    case 0xC0: line("program change: "); break;
-    case 0xD0: line("Channel Pressure: "); break;
-    case 0xE0: line("Pitch Wheel: "); break;
-    case 0xF0: parsesyscommon(block); break;
-    default: break;
+    case 0x80:
+        line("note off: ");
+        break;
+    case 0x90:
+        break;
+    case 0xA0:
+        line("poly key pressure: ");
+        break;
+    case 0xB0:
+        line("control change: ");
+        break;
+    case 0xC0:
+        line("program change: ");
+        break;
+    case 0xD0:
+        line("Channel Pressure: ");
+        break;
+    case 0xE0:
+        line("Pitch Wheel: ");
+        break;
+    case 0xF0:
+        parsesyscommon(block);
+        break;
+    default:
+        break;
     }
 }
 
+// A block is judged by its first byte; each status needs only the bytes it reads, so a quarter
+// frame (F1 dd) or a SysEx start or end that a port delivers as a short packet is not lost.
 void midisr::parsesyscommon(const ByteBuffer& block) {
-    if (block.size() < 3) return;
+    if (block.empty()) return;
     switch (block[0]) {
     case 0xF0:
         if (block.size() < 4) {
@@ -70,8 +98,11 @@ void midisr::parsesyscommon(const ByteBuffer& block) {
         appendAssembled(0xF7);
         assembledEnd();
         break;
-    case 0xF1: parseMTC(block[1]); break;
-    default: break;
+    case 0xF1:
+        if (block.size() >= 2) parseMTC(block[1]);
+        break;
+    default:
+        break;
     }
 }
 
@@ -81,9 +112,11 @@ void midisr::restartAssembly() {
     sysxoverflow = false;
 }
 
+// F0 [id …] — the first piece of a message that arrives in pieces.
 void midisr::sysxstart(const ByteBuffer& block) {
     restartAssembly();
-    for (std::size_t i = 0; i < block.size(); ++i) appendAssembled(block[i]);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        appendAssembled(block[i]);
 }
 
 // Each byte is appended; every F7 hands the assembly so far to the reply decoder. An F0 inside
@@ -158,8 +191,11 @@ void midisr::parsesysx(ByteBuffer& mb, std::int32_t length) {
     const int family = end > 1 ? mb[1] : -1;
 
     switch (family) {
-    case 0x00: return;
-    case 0x7D: m7d.parsemidi7d(mb, static_cast<std::int32_t>(len)); return;
+    case 0x00:
+        return;
+    case 0x7D:
+        m7d.parsemidi7d(mb, static_cast<std::int32_t>(len));
+        return;
     case 0x7E: {
         const int code = end > 3 ? mb[3] : -1;
         if (code == 0x7E) return;
@@ -184,7 +220,8 @@ void midisr::parsesysx(ByteBuffer& mb, std::int32_t length) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     if (r.monitor->fvisible()) r.monitor->addInLine(prefix + label);
 }
@@ -230,7 +267,8 @@ void midisr::decodeReply(ByteBuffer& mb, std::size_t end, std::string& label) {
         if (!has(1)) break;
         // An index past the image throws OutOfBounds: the values before it stay stored and the
         // window updates and the monitor line are skipped.
-        for (std::size_t i = 0; i + 1 < n; ++i) Uconfig[d(0) + i] = d(1 + i);
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            Uconfig[d(0) + i] = d(1 + i);
         r.config->Updconf();
         r.main->Updconfig();
         break;
@@ -238,16 +276,28 @@ void midisr::decodeReply(ByteBuffer& mb, std::size_t end, std::string& label) {
         label = " interface config data";
         r.config->Updconf();
         break;
-    case 0x27: label = " Sync Error"; break;
-    case 0x28: label = " System Status"; break;
-    case 0x29: label = " Error Message"; break;
-    case 0x2A: label = " RS422 Status"; break;
-    case 0x2B: label = " RS422 Rec Rdy"; break;
+    case 0x27:
+        label = " Sync Error";
+        break;
+    case 0x28:
+        label = " System Status";
+        break;
+    case 0x29:
+        label = " Error Message";
+        break;
+    case 0x2A:
+        label = " RS422 Status";
+        break;
+    case 0x2B:
+        label = " RS422 Rec Rdy";
+        break;
     case 0x2C:
         label = " midi config data";
         r.config->Updconf();
         break;
-    case 0x2D: label = " Midi Rec Rdy"; break;
+    case 0x2D:
+        label = " Midi Rec Rdy";
+        break;
     case 0x2E:
         label = "Front panel LED data";
         if (has(11)) r.main->Setled(mb);
@@ -263,6 +313,7 @@ void midisr::decodeReply(ByteBuffer& mb, std::size_t end, std::string& label) {
         label = "GenRst TC";
         if (has(4)) r.main->UpdGenrst(mb);
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -10,7 +10,9 @@ namespace {
 constexpr std::size_t workingSize = 40;
 constexpr std::size_t maxDataCount = 0x7F;
 
-std::size_t groupCount(std::size_t n) { return (n + 6) / 7; }
+std::size_t groupCount(std::size_t n) {
+    return (n + 6) / 7;
+}
 
 } // namespace
 
@@ -59,7 +61,8 @@ void midisr::mb7esend(std::uint8_t code, const ByteBuffer& data) {
     ByteBuffer mb(workingSize);
     mb[3] = code;
     mb[4] = static_cast<std::uint8_t>(data.size());
-    for (std::size_t j = 0; j < data.size(); ++j) mb[j + j / 7 + 5] = data[j];
+    for (std::size_t j = 0; j < data.size(); ++j)
+        mb[j + j / 7 + 5] = data[j];
     midi8bit(std::move(mb));
 }
 
@@ -71,10 +74,14 @@ void midisr::send7e(std::uint8_t code, std::initializer_list<std::uint8_t> data)
 }
 
 // F0 7E id code 00 F7
-void midisr::cmd7e(std::uint8_t code) { send7e(code, {}); }
+void midisr::cmd7e(std::uint8_t code) {
+    send7e(code, {});
+}
 
 // F0 7E id code 01 s 00 F7 — request a configuration from start index s
-void midisr::rqconfig(std::uint8_t code, std::uint8_t start) { send7e(code, {start}); }
+void midisr::rqconfig(std::uint8_t code, std::uint8_t start) {
+    send7e(code, {start});
+}
 
 // F0 7E id code 02 b c 00 F7
 void midisr::cmd7e2data(std::uint8_t code, std::uint8_t b, std::uint8_t c) {
@@ -88,7 +95,9 @@ void midisr::setconfig(std::uint8_t code, std::uint8_t item, std::uint8_t value)
 }
 
 // F0 7E id 05 02 item value 00 F7, then F0 7E id 07 00 F7 — set one unit-configuration item
-void midisr::setunitconfig(std::uint8_t item, std::uint8_t value) { setconfig(0x05, item, value); }
+void midisr::setunitconfig(std::uint8_t item, std::uint8_t value) {
+    setconfig(0x05, item, value);
+}
 
 // F0 7E id 20 04 hh mm ss ff 00 F7 — generator reset time, BCD from characters 1–2, 4–5, 7–8
 // and the last two of tc
@@ -104,8 +113,19 @@ void midisr::setgenrst(const std::string& tc) {
 void midisr::midilocate(const std::string& tc) {
     const auto f = qvsr::tcfields(tc);
     const auto seven = [](std::int32_t v) { return static_cast<std::uint8_t>(v & 0x7F); };
-    ByteBuffer mb{0xF0, 0x7F, midiidbyte, 0x06, 0x44, 0x06, 0x01, seven(f.hours + midistd),
-                  seven(f.minutes), seven(f.seconds), seven(f.frames), 0x00, 0xF7};
+    ByteBuffer mb{0xF0,
+                  0x7F,
+                  midiidbyte,
+                  0x06,
+                  0x44,
+                  0x06,
+                  0x01,
+                  seven(f.hours + midistd),
+                  seven(f.minutes),
+                  seven(f.seconds),
+                  seven(f.frames),
+                  0x00,
+                  0xF7};
     r.out->outlong(mb);
 }
 
@@ -117,4 +137,6 @@ void midisr::mmcread(std::uint8_t field) {
 }
 
 // F0 7E id 0A 01 bits 00 F7 — switch the general-purpose outputs (bit k-1 = output k)
-void midisr::setgpout(std::uint8_t bits) { send7e(0x0A, {bits}); }
+void midisr::setgpout(std::uint8_t bits) {
+    send7e(0x0A, {bits});
+}

@@ -12,9 +12,12 @@ std::string twoDigits(std::int32_t v) {
 // Frames per second for an MTC rate code: 24, 25, 30 drop-frame, 30.
 std::int32_t frameCount(std::int32_t rateCode) {
     switch (rateCode) {
-    case 0: return 24;
-    case 1: return 25;
-    default: return 30;
+    case 0:
+        return 24;
+    case 1:
+        return 25;
+    default:
+        return 30;
     }
 }
 
@@ -40,18 +43,33 @@ void midisr::parseMTC(std::uint8_t b) {
     }
 
     switch (p) {
-    case 0: qff = (qff & 0xF0) | d; break;
-    case 1: qff = (qff & 0x0F) | (d << 4); break;
-    case 2: qfs = (qfs & 0xF0) | d; break;
-    case 3: qfs = (qfs & 0x0F) | (d << 4); break;
-    case 4: qfm = (qfm & 0xF0) | d; break;
-    case 5: qfm = (qfm & 0x0F) | (d << 4); break;
-    case 6: qfh = (qfh & 0xF0) | d; break;
+    case 0:
+        qff = (qff & 0xF0) | d;
+        break;
+    case 1:
+        qff = (qff & 0x0F) | (d << 4);
+        break;
+    case 2:
+        qfs = (qfs & 0xF0) | d;
+        break;
+    case 3:
+        qfs = (qfs & 0x0F) | (d << 4);
+        break;
+    case 4:
+        qfm = (qfm & 0xF0) | d;
+        break;
+    case 5:
+        qfm = (qfm & 0x0F) | (d << 4);
+        break;
+    case 6:
+        qfh = (qfh & 0xF0) | d;
+        break;
     case 7:
         qfh = ((qfh & 0x0F) | (d << 4)) & 0x1F;
         qfstd = (b >> 1) & 3;
         break;
-    default: return; // 0x80 and above: not a quarter frame's data
+    default:
+        return; // 0x80 and above: not a quarter frame's data
     }
     if (p != 7) return;
 
