@@ -54,6 +54,12 @@ QRect AnchoredLayout::place(QRect g, Qt::Edges anchors, QSize designSize, QSize 
 
 void AnchoredLayout::setGeometry(const QRect& r) {
     QLayout::setGeometry(r);
-    for (auto& e : entries)
-        e.item->setGeometry(place(e.geometry, e.anchors, design, r.size()).translated(r.topLeft()));
+    for (auto& e : entries) {
+        const QRect g = place(e.geometry, e.anchors, design, r.size()).translated(r.topLeft());
+        // Straight to the widget: a layout item would fit a fixed-height button to its hint.
+        if (QWidget* w = e.item->widget())
+            w->setGeometry(g);
+        else
+            e.item->setGeometry(g);
+    }
 }
