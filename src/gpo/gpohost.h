@@ -1,12 +1,9 @@
-// What the GPO editor needs from the rest of the program: the shared keypad, the main
-// window's time code display and locate point, the MIDI output and the unit's output bits.
+// What the GPO editor needs from the windows around it: the shared keypad, the main window's
+// time code display and locate point, and whether the MIDI output is open.
 #pragma once
-
-#include "bytebuffer.h"
 
 #include <QString>
 
-#include <cstdint>
 #include <optional>
 
 class GpoHost {
@@ -23,13 +20,6 @@ public:
     // The main window's last locate point, shared with its locate key.
     virtual QString lastlocate() const = 0;
     virtual void setLastlocate(const QString& tc) = 0;
-    // Sends the MIDI Machine Control locate command to tc.
-    virtual void midilocate(const QString& tc) = 0;
-
     // Whether the MIDI output is open (the port window's output key is lit).
     virtual bool midiOutputOpen() const = 0;
-    // Sends one whole message as it stands.
-    virtual void outlong(const ByteBuffer& mb) = 0;
-    // Output bits of the unit's last general-purpose in/out report; bit k - 1 = output k on.
-    virtual std::uint8_t gpoutdata() const = 0;
 };

@@ -1,4 +1,4 @@
-// GPO masks, records, bodies and message framing.
+// GPO masks, records and message bodies.
 #include "gpomessages.h"
 
 namespace gpomsg {
@@ -55,27 +55,6 @@ Bytes eventbody(std::uint8_t index, const Bytes& rec) {
     return out;
 }
 
-ByteBuffer message7d(std::uint8_t code, const Bytes& body) {
-    ByteBuffer mb(body.size() + 5);
-    mb[0] = 0xF0;
-    mb[1] = 0x7D;
-    mb[2] = deviceId;
-    mb[3] = code;
-    for (std::size_t i = 0; i < body.size(); ++i) mb[4 + i] = body[i];
-    mb[mb.size() - 1] = 0xF7;
-    return mb;
-}
-
-ByteBuffer gpoutcommand(std::uint8_t bits) {
-    return ByteBuffer{0xF0, 0x7E, deviceId, 0x0A, 0x01, static_cast<std::uint8_t>(bits & 0x7F),
-                      static_cast<std::uint8_t>(bits >> 7), 0xF7};
-}
-
-bool wellFormedSysex(const ByteBuffer& mb) {
-    if (mb.size() < 2 || mb[0] != 0xF0 || mb[mb.size() - 1] != 0xF7) return false;
-    for (std::size_t i = 1; i + 1 < mb.size(); ++i)
-        if (mb[i] >= 0x80) return false;
-    return true;
-}
+std::string bodytext(const Bytes& body) { return std::string(body.begin(), body.end()); }
 
 } // namespace gpomsg

@@ -1,21 +1,19 @@
-// The bytes the GPO editor sends: output masks, event records, the configuration and event
-// bodies, their 0x7D framing and the 0x0A output command. Pure functions, no I/O.
+// The bodies of the GPO messages: output masks, event records, the configuration body and the
+// event body. Pure functions, no I/O; the protocol module frames and sends them.
 #pragma once
-
-#include "bytebuffer.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace gpomsg {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint8_t deviceId = 0x7F;
 constexpr std::uint8_t configCode = 0x01;
 constexpr std::uint8_t eventCode = 0x02;
 // Event count and event index each travel as one SysEx data byte.
@@ -40,14 +38,7 @@ Bytes configbody(const std::array<std::uint8_t, 3>& masks, std::uint8_t count,
 // index record — ten bytes for an event with a full timecode.
 Bytes eventbody(std::uint8_t index, const Bytes& record);
 
-// F0 7D id code body F7 — a GPO message; the body goes out unchanged.
-ByteBuffer message7d(std::uint8_t code, const Bytes& body);
-
-// F0 7E id 0A 01 b h F7 — set the general-purpose outputs; b is bits 0–6 of the pattern and
-// h its high-bit byte (bit 7 of the pattern), as the 8-to-7-bit packing of one data byte.
-ByteBuffer gpoutcommand(std::uint8_t bits);
-
-// True when the buffer is F0 … F7 with every byte between them below 0x80.
-bool wellFormedSysex(const ByteBuffer& mb);
+// The body as the text midi7d::midistring7d takes, one character per byte.
+std::string bodytext(const Bytes& body);
 
 } // namespace gpomsg

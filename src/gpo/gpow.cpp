@@ -1,7 +1,7 @@
 // The GPO editor window: layout, list set-up, file handling and the sends to the unit.
 #include "gpow.h"
 
-#include "anchoredlayout.h"
+#include "anchors.h"
 #include "dialogs.h"
 #include "gpoeventfile.h"
 #include "gpomessages.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr Qt::Edges L = Qt::LeftEdge, T = Qt::TopEdge, R = Qt::RightEdge, B = Qt::BottomEdge;
+constexpr int L = Anchors::Left, T = Anchors::Top, R = Anchors::Right, B = Anchors::Bottom;
 const QString zeroTimecode = QStringLiteral("00:00:00:00");
 const QString fileBaseName = QStringLiteral("rx-9");
 
@@ -46,14 +46,14 @@ QPushButton* bevel(QWidget* parent, const char* name, const QString& caption,
 
 } // namespace
 
-gpow::gpow(GpoHost& h, QWidget* parent) : QWidget(parent), host(h) {
+gpow::gpow(GpoHost& h, midisr& s, QWidget* parent) : QWidget(parent), host(h), sr(s) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowMinMaxButtonsHint);
     setObjectName("gpow");
     setWindowTitle("GPIO");
+    resize(840, 441);
     buildControls();
     setupLists();
-    resize(840, 441);
     setMinimumSize(840, 420);
 
     Timer1 = new QTimer(this);
@@ -62,29 +62,29 @@ gpow::gpow(GpoHost& h, QWidget* parent) : QWidget(parent), host(h) {
     connect(Timer1, &QTimer::timeout, this, &gpow::Timer1_Action);
 
     lb3->setFillRule([this](int row, int column) {
-        return row == 0 && column >= 0 && column < 7 && ((host.gpoutdata() >> column) & 1);
+        return row == 0 && column >= 0 && column < 7 && ((sr.gpoutdata >> column) & 1);
     });
     Updgpoutdata();
 }
 
 void gpow::buildControls() {
-    auto* layout = new AnchoredLayout(QSize(840, 441), this);
+    auto* anchors = new Anchors(this);
 
     lb2 = new qvlistbox(this);
     lb2->setObjectName("lb2");
     lb2->setToolTip("Configure GPO Outputs");
-    layout->addWidget(lb2, {17, 15, 683, 86}, L | T | R);
+    anchors->place(lb2, {17, 15, 683, 86}, L | T | R);
 
     auto* kread = bevel(this, "kread", "Load RX-9 File", "Load GPO Event file from disc");
-    layout->addWidget(kread, {712, 15, 115, 22}, T | R);
+    anchors->place(kread, {712, 15, 115, 22}, T | R);
     auto* kwrite = bevel(this, "kwrite", "Save RX-9 File", "Save GPO Event file to disc");
-    layout->addWidget(kwrite, {712, 49, 115, 22}, T | R);
+    anchors->place(kwrite, {712, 49, 115, 22}, T | R);
     auto* putrx9 = bevel(this, "putrx9", "Write to RX-9", "Write GPO Event list to RX-9");
-    layout->addWidget(putrx9, {712, 124, 114, 22}, T | R);
+    anchors->place(putrx9, {712, 124, 114, 22}, T | R);
 
     auto* inputs = new QGroupBox("GPIO Input Function", this);
     inputs->setObjectName("inputGroup");
-    layout->addWidget(inputs, {17, 111, 456, 70}, L | T);
+    anchors->place(inputs, {17, 111, 456, 70}, L | T);
     const struct {
         const char* text;
         int left, top;
@@ -95,40 +95,40 @@ void gpow::buildControls() {
 
     auto* locateGroup = new QGroupBox("GPIO 7 - Locate", this);
     locateGroup->setObjectName("locateGroup");
-    layout->addWidget(locateGroup, {481, 111, 118, 70}, L | T);
+    anchors->place(locateGroup, {481, 111, 118, 70}, L | T);
     gototc = bevel(locateGroup, "gototc", zeroTimecode, {});
     gototc->setGeometry(491 - 481, 140 - 111, 98, 22);
 
     auto* kcleargpo = bevel(this, "kcleargpo", "Clear GPO", "Reset all GPO Outputs");
-    layout->addWidget(kcleargpo, {608, 124, 86, 55}, L | T);
+    anchors->place(kcleargpo, {608, 124, 86, 55}, L | T);
     auto* kclear = bevel(this, "kclear", "Clear All", "Clear All Event List");
-    layout->addWidget(kclear, {712, 195, 114, 22}, R | B);
+    anchors->place(kclear, {712, 195, 114, 22}, R | B);
 
     auto* outputs = new QGroupBox("GPIO Outputs", this);
     outputs->setObjectName("outputGroup");
-    layout->addWidget(outputs, {17, 187, 677, 44}, L | T | R);
+    anchors->place(outputs, {17, 187, 677, 44}, L | T | R);
     lb3edit = new QCheckBox("Edit GPIO Names", this);
     lb3edit->setObjectName("lb3edit");
     lb3edit->setToolTip("Edit GPO output Namrs");
-    layout->addWidget(lb3edit, {52, 208, 137, 20}, T | R);
+    anchors->place(lb3edit, {52, 208, 137, 20}, T | R);
     lb3 = new qvlistbox1(this);
     lb3->setObjectName("lb3");
     lb3->setToolTip("Control and Display GPO Output Names");
-    layout->addWidget(lb3, {197, 205, 488, 23}, T | R);
+    anchors->place(lb3, {197, 205, 488, 23}, T | R);
 
     auto* kdelete = bevel(this, "BevelButton1", "Delete Event", "Delete selected Event");
-    layout->addWidget(kdelete, {712, 254, 115, 22}, R | B);
+    anchors->place(kdelete, {712, 254, 115, 22}, R | B);
     lb1 = new qvlistbox(this);
     lb1->setObjectName("lb1");
     lb1->setToolTip("GPO Event List");
-    layout->addWidget(lb1, {17, 254, 668, 175}, L | T | R | B);
+    anchors->place(lb1, {17, 254, 668, 175}, L | T | R | B);
     auto* kmark = bevel(this, "BevelButton2", "Mark Event",
                         "Capture current timecode from RX-9 and add to event list.");
-    layout->addWidget(kmark, {712, 301, 114, 22}, R | B);
+    anchors->place(kmark, {712, 301, 114, 22}, R | B);
     auto* kadd = bevel(this, "kadd", "Add Event", "Add a Event to the Table");
-    layout->addWidget(kadd, {712, 352, 114, 22}, R | B);
+    anchors->place(kadd, {712, 352, 114, 22}, R | B);
     auto* kclose = bevel(this, "kclose", "Close", "Close GPIO Window");
-    layout->addWidget(kclose, {712, 407, 114, 22}, R | B);
+    anchors->place(kclose, {712, 407, 114, 22}, R | B);
 
     connect(kadd, &QPushButton::clicked, this, &gpow::kadd_Action);
     connect(kmark, &QPushButton::clicked, this, &gpow::BevelButton2_Action);
@@ -225,7 +225,7 @@ void gpow::gototc_Action() {
     if (!tc) return;
     host.setLastlocate(*tc);
     gototc->setText(*tc);
-    host.midilocate(*tc);
+    sr.midilocate(tc->toStdString());
 }
 
 void gpow::lb3edit_Action(bool checked) {
@@ -302,11 +302,6 @@ std::optional<QString> gpow::eventProblem() const {
     return std::nullopt;
 }
 
-void gpow::send(const ByteBuffer& mb) {
-    // Every body is checked before it is framed; this keeps a slip from reaching the wire.
-    if (gpomsg::wellFormedSysex(mb)) host.outlong(mb);
-}
-
 // F0 7D 7F 01 m0 m1 m2 count HH MM SS FF F7 — the three masks, the event count, the locate point
 bool gpow::gpoconfig2rx9() {
     fsendgpoconfig = false;
@@ -317,7 +312,7 @@ bool gpow::gpoconfig2rx9() {
     const std::array<std::uint8_t, 3> masks{lb2->maskbyte(0), lb2->maskbyte(1), lb2->maskbyte(2)};
     const auto body = gpomsg::configbody(masks, static_cast<std::uint8_t>(lb1->rowCount()),
                                          *gpomsg::tcdigits(gototc->text()));
-    send(gpomsg::message7d(gpomsg::configCode, body));
+    sr.gpo7d().midistring7d(gpomsg::bodytext(body), gpomsg::configCode);
     return true;
 }
 
@@ -329,8 +324,9 @@ bool gpow::Send2rx9() {
         return false;
     }
     for (int r = 0; r < lb1->rowCount(); ++r)
-        send(gpomsg::message7d(gpomsg::eventCode,
-                               gpomsg::eventbody(static_cast<std::uint8_t>(r), *lb1->gethexrow(r))));
+        sr.gpo7d().midistring7d(
+            gpomsg::bodytext(gpomsg::eventbody(static_cast<std::uint8_t>(r), *lb1->gethexrow(r))),
+            gpomsg::eventCode);
     return true;
 }
 
@@ -361,7 +357,7 @@ void gpow::Timer1_Action() {
 void gpow::lb3_CellClick(int, int column) {
     if (lb3edit->isChecked() || !host.midiOutputOpen()) return;
     if (column < 0 || column > 6) return;
-    send(gpomsg::gpoutcommand(static_cast<std::uint8_t>((1u << column) ^ host.gpoutdata())));
+    sr.setgpout(static_cast<std::uint8_t>((1u << column) ^ sr.gpoutdata));
 }
 
-void gpow::kcleargpo_Action() { send(gpomsg::gpoutcommand(0x00)); }
+void gpow::kcleargpo_Action() { sr.setgpout(0x00); }

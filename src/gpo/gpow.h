@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gpohost.h"
+#include "midisr.h"
 #include "qvlistbox.h"
 #include "qvlistbox1.h"
 #include "receivers.h"
@@ -19,7 +20,9 @@ class QTimer;
 class gpow : public QWidget, public GpoReceiver {
     Q_OBJECT
 public:
-    explicit gpow(GpoHost& host, QWidget* parent = nullptr);
+    // Messages leave through sr (its GPO messages, output command and locate); the unit's
+    // output bits are read from sr.gpoutdata.
+    gpow(GpoHost& host, midisr& sr, QWidget* parent = nullptr);
 
     // Called by the reply decoders.
     bool gpoVisible() const override { return isVisible(); }
@@ -54,7 +57,6 @@ private:
     // The refusal text when the list or the locate point cannot be sent, or nothing.
     std::optional<QString> configProblem() const;
     std::optional<QString> eventProblem() const;
-    void send(const ByteBuffer& mb);
 
     void kadd_Action();
     void BevelButton2_Action();
@@ -73,6 +75,7 @@ private:
     void kcleargpo_Action();
 
     GpoHost& host;
+    midisr& sr;
     qvlistbox* lb1 = nullptr;
     qvlistbox* lb2 = nullptr;
     qvlistbox1* lb3 = nullptr;
