@@ -1,9 +1,10 @@
-// A host that records what the GPO editor sends and answers the keypad, and a dialog handler
-// that answers file dialogs and records messages.
+// A host that answers the keypad, a wire that records what the protocol sends, and a dialog
+// handler that answers file dialogs and records messages.
 #pragma once
 
 #include "dialogs.h"
 #include "gpohost.h"
+#include "receivers.h"
 
 #include <QStringList>
 
@@ -21,10 +22,7 @@ struct FakeHost : GpoHost {
     std::vector<KeypadCall> keypadCalls;
     QString mtcdisp = "00:00:00:00";
     QString locate = "00:00:00:00";
-    QStringList locates;
     bool outputOpen = true;
-    std::uint8_t outputs = 0;
-    std::vector<ByteBuffer> sent;
 
     std::optional<QString> keypad(const QString& start, bool clr2hours) override {
         keypadCalls.push_back({start, clr2hours});
@@ -38,10 +36,12 @@ struct FakeHost : GpoHost {
     QString mtcdispCaption() const override { return mtcdisp; }
     QString lastlocate() const override { return locate; }
     void setLastlocate(const QString& tc) override { locate = tc; }
-    void midilocate(const QString& tc) override { locates << tc; }
     bool midiOutputOpen() const override { return outputOpen; }
+};
+
+struct Wire : MidiOut {
+    std::vector<ByteBuffer> sent;
     void outlong(const ByteBuffer& mb) override { sent.push_back(mb); }
-    std::uint8_t gpoutdata() const override { return outputs; }
 };
 
 struct FakeDialogs : DialogHandler {
@@ -131,7 +131,10 @@ protected:
     }
 
     FakeHost host;
+    Wire wire;
+    Receivers receivers{&wire};
+    midisr sr{receivers};
     FakeDialogs dlg;
     QTemporaryDir dir;
-    gpow w{host};
+    gpow w{host, sr};
 };

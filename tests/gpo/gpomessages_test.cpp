@@ -1,4 +1,4 @@
-// Masks, records, bodies and framing of the GPO messages, byte for byte.
+// Masks, records and bodies of the GPO messages, byte for byte.
 #include "fakes.h"
 #include "gpomessages.h"
 
@@ -6,20 +6,19 @@
 
 using namespace gpomsg;
 
-TEST(GpoMessages, ConfigurationMessageCarriesMasksCountAndLocatePoint) {
+TEST(GpoMessages, ConfigurationBodyCarriesMasksCountAndLocatePoint) {
     const auto digits = tcdigits("00:01:02:03");
     ASSERT_TRUE(digits);
-    const auto mb = message7d(configCode, configbody({0x05, 0x00, 0x40}, 2, *digits));
-    EXPECT_EQ(mb, bytes({0xF0, 0x7D, 0x7F, 0x01, 0x05, 0x00, 0x40, 0x02, 0x30, 0x30, 0x30, 0x31,
-                         0x30, 0x32, 0x30, 0x33, 0xF7}));
+    EXPECT_EQ(configbody({0x05, 0x00, 0x40}, 2, *digits),
+              Bytes({0x05, 0x00, 0x40, 0x02, 0x30, 0x30, 0x30, 0x31, 0x30, 0x32, 0x30, 0x33}));
 }
 
-TEST(GpoMessages, EventMessageCarriesIndexTimecodeAndMask) {
+TEST(GpoMessages, EventBodyCarriesIndexTimecodeAndMask) {
     const auto rec = record("01:00:05:12", maskbyte({true, false, true}));
     ASSERT_TRUE(rec);
-    EXPECT_EQ(message7d(eventCode, eventbody(0, *rec)),
-              bytes({0xF0, 0x7D, 0x7F, 0x02, 0x00, 0x30, 0x31, 0x30, 0x30, 0x30, 0x35, 0x31, 0x32,
-                     0x05, 0xF7}));
+    EXPECT_EQ(eventbody(0, *rec),
+              Bytes({0x00, 0x30, 0x31, 0x30, 0x30, 0x30, 0x35, 0x31, 0x32, 0x05}));
+    EXPECT_EQ(bodytext(Bytes{0x00, 0x41, 0x7F}), std::string("\0A\x7F", 3));
 }
 
 TEST(GpoMessages, RecordsFromCellText) {
@@ -42,18 +41,4 @@ TEST(GpoMessages, MaskUsesSevenOutputsOnly) {
     EXPECT_EQ(maskbyte({true, false, true, false, false, false, true}), 0x45);
     EXPECT_EQ(maskbyte({false, false, false, false, false, false, false, true}), 0x00);
     EXPECT_EQ(maskbyte({}), 0x00);
-}
-
-TEST(GpoMessages, OutputCommandPacksItsDataByte) {
-    EXPECT_EQ(gpoutcommand(0x00), bytes({0xF0, 0x7E, 0x7F, 0x0A, 0x01, 0x00, 0x00, 0xF7}));
-    EXPECT_EQ(gpoutcommand(0x45), bytes({0xF0, 0x7E, 0x7F, 0x0A, 0x01, 0x45, 0x00, 0xF7}));
-    // A report with bit 7 set must not put 0x80 or more on the wire.
-    EXPECT_EQ(gpoutcommand(0x85), bytes({0xF0, 0x7E, 0x7F, 0x0A, 0x01, 0x05, 0x01, 0xF7}));
-}
-
-TEST(GpoMessages, WellFormedSysexRejectsHighDataBytes) {
-    EXPECT_TRUE(wellFormedSysex(bytes({0xF0, 0x7D, 0x7F, 0x01, 0x7F, 0xF7})));
-    EXPECT_FALSE(wellFormedSysex(bytes({0xF0, 0x7D, 0x7F, 0x01, 0x80, 0xF7})));
-    EXPECT_FALSE(wellFormedSysex(bytes({0xF0, 0x7D, 0x7F})));
-    EXPECT_FALSE(wellFormedSysex(ByteBuffer()));
 }

@@ -1,4 +1,5 @@
 // Row lines and records of the two list classes, column widths and check-box reporting.
+#include "bytebuffer.h"
 #include "qvlistbox.h"
 #include "qvlistbox1.h"
 
