@@ -131,3 +131,15 @@ TEST_F(GpoWindowTest, SaveLoadSaveGivesTheSameFile) {
     EXPECT_EQ(w.eventList()->heading(8), "Locate");
     EXPECT_EQ(save("b.qvt"), first);
 }
+
+TEST_F(GpoWindowTest, ShippedExampleLoadsAndSavesUnchanged) {
+    const QString path = QString(RX9_EXAMPLES_DIR) + "/example.qvt";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    dlg.openAnswer = path;
+    press("kread");
+    EXPECT_EQ(w.eventList()->heading(4), "Smoke");
+    EXPECT_EQ(w.eventList()->rowCount(), 7);
+    EXPECT_EQ(save("copy.qvt"), original);
+}
