@@ -167,7 +167,6 @@ void gpow::setupLists() {
     lb3->setColumnWidths("70,70,70,70,70,70,70");
     lb3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lb3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lb3->verticalHeader()->setMinimumSectionSize(10);
     lb3->verticalHeader()->setDefaultSectionSize(21);
     appendDefaultNames();
 }

@@ -6,6 +6,10 @@
 ListBoxBase::ListBoxBase(QWidget* parent) : QTableWidget(parent) {
     setShowGrid(true);
     verticalHeader()->hide();
+    // Rows as tight as the designed list heights expect: the three configuration rows fit.
+    verticalHeader()->setMinimumSectionSize(10);
+    verticalHeader()->setDefaultSectionSize(20);
+    horizontalHeader()->setFixedHeight(22);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
