@@ -1,0 +1,35 @@
+// GPO event file dialogs.
+#include "qvtdialogs.h"
+
+#include "dialogs.h"
+
+#include <QStandardPaths>
+
+namespace qvtdialogs {
+
+namespace {
+
+const QString filter = QStringLiteral("qvtxt (*.qvt)");
+
+QString documents() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+} // namespace
+
+QString withQvtExtension(const QString& name) {
+    if (name.isEmpty() || name.contains(".qvt", Qt::CaseInsensitive)) return name;
+    return name + ".qvt";
+}
+
+QString openqvtfile(const QString& base) {
+    return dialogs::handler().openFile("Select a " + base + " file", documents(), filter,
+                                       base + ".qvt");
+}
+
+QString saveasqvtfile(const QString& base) {
+    return withQvtExtension(dialogs::handler().saveFile("Select a " + base + " file", documents(),
+                                                        filter, base + ".qvt"));
+}
+
+} // namespace qvtdialogs

@@ -1,0 +1,140 @@
+// A host that answers the keypad, a wire that records what the protocol sends, and a dialog
+// handler that answers file dialogs and records messages.
+#pragma once
+
+#include "dialogs.h"
+#include "gpohost.h"
+#include "receivers.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct FakeHost : GpoHost {
+    struct KeypadCall {
+        QString start;
+        bool clr2hours;
+    };
+    std::deque<std::optional<QString>> keypadAnswers;
+    std::vector<KeypadCall> keypadCalls;
+    QString mtcdisp = "00:00:00:00";
+    QString locate = "00:00:00:00";
+    bool outputOpen = true;
+
+    std::optional<QString> keypad(const QString& start, bool clr2hours) override {
+        keypadCalls.push_back({start, clr2hours});
+        if (keypadAnswers.empty()) return std::nullopt;
+        const bool accepted = keypadAnswers.front().has_value();
+        const QString text = keypadAnswers.front().value_or(QString());
+        keypadAnswers.pop_front();
+        if (!accepted) return std::nullopt;
+        return text;
+    }
+    QString mtcdispCaption() const override { return mtcdisp; }
+    QString lastlocate() const override { return locate; }
+    void setLastlocate(const QString& tc) override { locate = tc; }
+    bool midiOutputOpen() const override { return outputOpen; }
+};
+
+struct Wire : MidiOut {
+    std::vector<ByteBuffer> sent;
+    void outlong(const ByteBuffer& mb) override { sent.push_back(mb); }
+};
+
+struct FakeDialogs : DialogHandler {
+    QStringList messages;
+    QString openAnswer, saveAnswer;
+    QString lastTitle, lastFilter, lastSuggested;
+
+    FakeDialogs() { dialogs::setHandler(this); }
+    ~FakeDialogs() override { dialogs::setHandler(nullptr); }
+
+    void message(const QString& text) override { messages << text; }
+    QString openFile(const QString& title, const QString&, const QString& filter,
+                     const QString& suggested) override {
+        lastTitle = title, lastFilter = filter, lastSuggested = suggested;
+        return openAnswer;
+    }
+    QString saveFile(const QString& title, const QString&, const QString& filter,
+                     const QString& suggested) override {
+        lastTitle = title, lastFilter = filter, lastSuggested = suggested;
+        return saveAnswer;
+    }
+};
+
+inline ByteBuffer bytes(std::initializer_list<std::uint8_t> b) { return ByteBuffer(b); }
+
+#include "qvsr.h"
+
+#include <ostream>
+
+// Failures show messages as hex dumps.
+inline void PrintTo(const ByteBuffer& b, std::ostream* os) { *os << qvsr::mb2hex(b, b.size()); }
+
+#include "gpow.h"
+#include "qvtdialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// A shown editor window with a recording host and answering dialogs.
+class GpoWindowTest : public ::testing::Test {
+protected:
+    GpoWindowTest() {
+        w.show();
+        QApplication::processEvents();
+    }
+
+    QPushButton* button(const char* name) { return w.findChild<QPushButton*>(name); }
+    void press(const char* name) {
+        auto* b = button(name);
+        ASSERT_NE(b, nullptr) << name;
+        b->click();
+    }
+    void clickCell(QTableWidget* list, int row, int column) {
+        const QRect r = list->visualItemRect(list->item(row, column));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void addEvents(const QStringList& timecodes) {
+        for (const auto& tc : timecodes) {
+            host.keypadAnswers.push_back(tc);
+            press("kadd");
+        }
+    }
+    QStringList column0() const {
+        QStringList out;
+        for (int r = 0; r < w.eventList()->rowCount(); ++r) out << w.eventList()->cellText(r, 0);
+        return out;
+    }
+    QByteArray save(const QString& name) {
+        dlg.saveAnswer = dir.filePath(name);
+        press("kwrite");
+        QFile f(qvtdialogs::withQvtExtension(dlg.saveAnswer));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void load(const QByteArray& content) {
+        const QString path = dir.filePath("in.qvt");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        dlg.openAnswer = path;
+        press("kread");
+    }
+
+    FakeHost host;
+    Wire wire;
+    Receivers receivers{&wire};
+    midisr sr{receivers};
+    FakeDialogs dlg;
+    QTemporaryDir dir;
+    gpow w{host, sr};
+};

@@ -1,0 +1,44 @@
+// Masks, records and bodies of the GPO messages, byte for byte.
+#include "fakes.h"
+#include "gpomessages.h"
+
+#include <gtest/gtest.h>
+
+using namespace gpomsg;
+
+TEST(GpoMessages, ConfigurationBodyCarriesMasksCountAndLocatePoint) {
+    const auto digits = tcdigits("00:01:02:03");
+    ASSERT_TRUE(digits);
+    EXPECT_EQ(configbody({0x05, 0x00, 0x40}, 2, *digits),
+              Bytes({0x05, 0x00, 0x40, 0x02, 0x30, 0x30, 0x30, 0x31, 0x30, 0x32, 0x30, 0x33}));
+}
+
+TEST(GpoMessages, EventBodyCarriesIndexTimecodeAndMask) {
+    const auto rec = record("01:00:05:12", maskbyte({true, false, true}));
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(eventbody(0, *rec),
+              Bytes({0x00, 0x30, 0x31, 0x30, 0x30, 0x30, 0x35, 0x31, 0x32, 0x05}));
+    EXPECT_EQ(bodytext(Bytes{0x00, 0x41, 0x7F}), std::string("\0A\x7F", 3));
+}
+
+TEST(GpoMessages, RecordsFromCellText) {
+    const struct {
+        const char* cell;
+        std::optional<Bytes> want;
+    } cases[] = {
+        {"  01:00:05:12 ", Bytes{'0', '1', '0', '0', '0', '5', '1', '2', 0x21}},
+        {"Pulse/Latch", Bytes{0x21}},   // no digit first: the mask alone
+        {"", Bytes{0x21}},
+        {"\u00e901:00:00:00", Bytes{0x21}}, // not a digit first, so nothing of it travels
+        {"1", Bytes{'1', '1', 0x21}},   // a short text gives what it has
+        {"01:00:05:1\u00e9", std::nullopt},
+        {"01:00\u00e905:12", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(record(QString::fromUtf8(c.cell), 0x21), c.want) << c.cell;
+}
+
+TEST(GpoMessages, MaskUsesSevenOutputsOnly) {
+    EXPECT_EQ(maskbyte({true, false, true, false, false, false, true}), 0x45);
+    EXPECT_EQ(maskbyte({false, false, false, false, false, false, false, true}), 0x00);
+    EXPECT_EQ(maskbyte({}), 0x00);
+}
