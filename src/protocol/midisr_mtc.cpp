@@ -1,0 +1,100 @@
+// The unit protocol module: assembling MIDI time code quarter frames into positions.
+#include "midisr.h"
+
+#include "qvsr.h"
+
+namespace {
+
+std::string twoDigits(std::int32_t v) {
+    return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+}
+
+// Frames per second for an MTC rate code: 24, 25, 30 drop-frame, 30.
+std::int32_t frameCount(std::int32_t rateCode) {
+    switch (rateCode) {
+    case 0:
+        return 24;
+    case 1:
+        return 25;
+    default:
+        return 30;
+    }
+}
+
+} // namespace
+
+// Quarter-frame data byte 0ppp dddd: pieces 0/1 frames low/high nibble, 2/3 seconds, 4/5
+// minutes, 6/7 hours; piece 7 carries 0 r r h (rr rate code, h hour bit 4). A position is
+// complete, shown and checked when piece 7 arrives.
+void midisr::parseMTC(std::uint8_t b) {
+    const std::int32_t p = b / 16;
+    const std::int32_t d = b & 0x0F;
+    MonitorReceiver& mon = *r.monitor;
+
+    if (p != ((mtclast + 1) & 7)) mon.pointerr();
+    mtclast = p;
+
+    if (mon.mtcboxVisible()) {
+        const int selected = mon.allmtcIndex();
+        if ((selected == 8 || selected == p) && (mon.mtccaptureChecked() || mtcindex != 0)) {
+            mon.setMtcstr(mtcindex, qvsr::byte2hex(b));
+            mtcindex = mtcindex >= 23 ? 0 : mtcindex + 1;
+        }
+    }
+
+    switch (p) {
+    case 0:
+        qff = (qff & 0xF0) | d;
+        break;
+    case 1:
+        qff = (qff & 0x0F) | (d << 4);
+        break;
+    case 2:
+        qfs = (qfs & 0xF0) | d;
+        break;
+    case 3:
+        qfs = (qfs & 0x0F) | (d << 4);
+        break;
+    case 4:
+        qfm = (qfm & 0xF0) | d;
+        break;
+    case 5:
+        qfm = (qfm & 0x0F) | (d << 4);
+        break;
+    case 6:
+        qfh = (qfh & 0xF0) | d;
+        break;
+    case 7:
+        qfh = ((qfh & 0x0F) | (d << 4)) & 0x1F;
+        qfstd = (b >> 1) & 3;
+        break;
+    default:
+        return; // 0x80 and above: not a quarter frame's data
+    }
+    if (p != 7) return;
+
+    const std::string text =
+        twoDigits(qfh) + ":" + twoDigits(qfm) + ":" + twoDigits(qfs) + ":" + twoDigits(qff);
+    if (mon.mtccaptureChecked()) mon.addInLine("MTCpoz: " + text);
+
+    // One complete position spans two frames.
+    const std::int32_t count = frameCount(qfstd);
+    lastfrm += 2;
+    if (lastfrm > count - 1) {
+        lastfrm -= count;
+        ++lastsec;
+    }
+    if (lastsec > 59) lastsec = 0;
+    if (qff != lastfrm) {
+        mon.Frmerr();
+        lastfrm = qff;
+    }
+    if (qfs != lastsec) {
+        mon.Secerr();
+        lastsec = qfs;
+    }
+
+    r.main->setMtcdispCaption(text);
+    if (r.gpo->gpoVisible()) r.main->setMpozCaption(text);
+    r.main->Dispstd(qfstd);
+}

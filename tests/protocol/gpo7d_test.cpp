@@ -1,0 +1,49 @@
+// The GPO messages: sending configuration and events, decoding the unit's reports.
+#include "fixture.h"
+
+#include <vector>
+
+namespace {
+
+using Gpo7d = ProtocolTest;
+
+TEST_F(Gpo7d, BodyIsSentUnchangedBetweenHeaderAndEnd) {
+    m.gpo7d().midistring7d(std::string("\x00\x41\x42", 3), 2);
+    m.gpo7d().midistring7d("", 1);
+    // Bytes of 0x80 or more would end the message early: only their low seven bits are sent.
+    m.gpo7d().midistring7d("\x85\xC3", 0x81);
+    ASSERT_EQ(rec.sent.size(), 3u);
+    EXPECT_EQ(hexText(rec.sent[0]), "F0 7D 7F 02 00 41 42 F7");
+    EXPECT_EQ(hexText(rec.sent[1]), "F0 7D 7F 01 F7");
+    EXPECT_EQ(hexText(rec.sent[2]), "F0 7D 7F 01 05 43 F7");
+}
+
+TEST_F(Gpo7d, ConfigurationReportSetsTheGoToCaptionOnlyWhileTheEditorIsShown) {
+    const std::string report = "F0 7D 7F 03 01 02 03 04 31 32 33 34 35 36 37 38 F7";
+    feed(report);
+    EXPECT_EQ(rec.gototc, "unset");
+    // The hex dump ends in a blank and the label begins with one.
+    EXPECT_EQ(rec.lines, std::vector<std::string>{"parsesysx: " + report + "  GPO Config"});
+    rec.gpoShown = true;
+    feed(report);
+    EXPECT_EQ(rec.gototc, "12:34:56:78");
+    // Too short to hold the eight digits: the caption is left alone.
+    rec.calls.clear();
+    feed("F0 7D 7F 03 01 02 03 04 31 32 33 34 35 36 37 F7");
+    EXPECT_EQ(rec.callText(), "");
+    EXPECT_EQ(rec.lines.back(),
+              "parsesysx: F0 7D 7F 03 01 02 03 04 31 32 33 34 35 36 37 F7  GPO Config");
+}
+
+TEST_F(Gpo7d, DataReportAndUnknownCodes) {
+    feed("F0 7D 7F 04 00 01 F7");
+    EXPECT_EQ(rec.lines.back(), "parsesysx: F0 7D 7F 04 00 01 F7  GPO Data");
+    EXPECT_EQ(rec.callText(), "");
+    feed("F0 7D 7F 09 F7");
+    feed("F0 7D 7F 1A F7");
+    EXPECT_EQ(rec.callText(),
+              "msgBox Unrecognised midi data - 9 | msgBox Unrecognised midi data - 1A");
+    EXPECT_EQ(rec.lines.back(), "parsesysx: F0 7D 7F 1A F7 ");
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// Decoding the unit's replies, MIDI time code full frames and MMC traffic.
+#include "fixture.h"
+
+#include <vector>
+
+namespace {
+
+using Replies = ProtocolTest;
+
+TEST_F(Replies, AcknowledgementIsCountedWithoutAMonitorLine) {
+    feed("F0 7E 7F 7F 00 F7");
+    feed("F0 7E 7F 7E 00 F7");
+    EXPECT_EQ(rec.acks, 1);
+    EXPECT_EQ(rec.callText(), "incack");
+    EXPECT_TRUE(rec.lines.empty());
+}
+
+TEST_F(Replies, EveryCodeGetsItsLabelAndItsWindowCalls) {
+    rec.mpoz = "00:00:10:00";
+    const struct {
+        const char* code;
+        const char* label;
+        const char* calls;
+    } cases[] = {
+        {"26", " interface config data", "Updconf"},
+        {"27", " Sync Error", ""},
+        {"28", " System Status", ""},
+        {"29", " Error Message", ""},
+        {"2A", " RS422 Status", ""},
+        {"2B", " RS422 Rec Rdy", ""},
+        {"2C", " midi config data", "Updconf"},
+        {"2D", " Midi Rec Rdy", ""},
+        {"30", "", ""},
+        {"12", "", ""},
+    };
+    for (const auto& c : cases) {
+        rec.calls.clear();
+        rec.lines.clear();
+        const std::string msg = std::string("F0 7E 7F ") + c.code + " 00 F7";
+        feed(msg);
+        EXPECT_EQ(rec.callText(), c.calls) << c.code;
+        EXPECT_EQ(rec.lines,
+                  std::vector<std::string>{"parsesysx: " + msg + " " + c.label + " 00:00:10:00"})
+            << c.code;
+    }
+}
+
+TEST_F(Replies, RevisionReplySetsBothCaptions) {
+    feed("F0 7E 7F 21 06 01 02 03 04 05 06 00 F7");
+    EXPECT_EQ(rec.corerev, "Core 03.04 Build 05.06 HW 01.02");
+    EXPECT_EQ(rec.mainrev, "");
+    // Ten data bytes, the first with bit 7 set.
+    feed("F0 7E 7F 21 0A 01 02 03 04 05 06 07 40 08 09 0A 00 F7");
+    EXPECT_EQ(rec.corerev, "Core 03.04 Build 05.06 HW 81.02");
+    EXPECT_EQ(rec.mainrev, "Main 07.08 Build 09.0A");
+}
+
+TEST_F(Replies, UnitConfigReplyStoresPackedValuesFromItsStartIndex) {
+    // n = 9: start index 8 and eight values, two of them with bit 7 set (0x90 and 0xFF).
+    feed("F0 7E 7F 25 09 08 10 02 03 04 05 06 20 7F 08 02 F7");
+    EXPECT_EQ(hexText(m.Uconfig.mid(7, 10)), "00 90 02 03 04 05 06 FF 08 00");
+    EXPECT_EQ(rec.callText(), "Updconf | Updconfig");
+    ASSERT_EQ(rec.lines.size(), 1u);
+    EXPECT_EQ(rec.lines[0],
+              "parsesysx: F0 7E 7F 25 09 08 10 02 03 04 05 06 20 7F 08 02 F7  unit config ");
+}
+
+TEST_F(Replies, UnitConfigReplyPastTheImageThrowsAfterStoringTheEarlierValues) {
+    // Start index 0xFC with eight values: indices 252..256 exist, 257 does not.
+    EXPECT_THROW(feed("F0 7E 7F 25 09 7C 01 02 03 04 05 06 40 07 08 00 F7"), OutOfBounds);
+    EXPECT_EQ(hexText(m.Uconfig.mid(251, 6)), "00 01 02 03 04 05");
+    EXPECT_TRUE(rec.calls.empty());
+    EXPECT_TRUE(rec.lines.empty());
+}
+
+TEST_F(Replies, FrontPanelReplyHandsTheUnpackedBufferToSetled) {
+    // d0 = A5, d1..d8 = "12345678", d9 = 20, d10 = 83.
+    feed("F0 7E 7F 2E 0B 25 31 32 33 34 35 36 40 37 38 20 03 01 F7");
+    ASSERT_EQ(rec.callText(), "Setled");
+    EXPECT_EQ(hexText(rec.setledBuffer.mid(5, 11)), "A5 31 32 33 34 35 36 37 38 20 83");
+    ASSERT_EQ(rec.lines.size(), 1u);
+    EXPECT_NE(rec.lines[0].find("01 F7 Front panel LED data "), std::string::npos);
+}
+
+TEST_F(Replies, GeneralPurposeInOutReplyShowsInputsAndKeepsOutputs) {
+    feed("F0 7E 7F 2F 02 01 45 02 F7");
+    EXPECT_EQ(rec.callText(), "gpin 81");
+    EXPECT_EQ(m.gpoutdata, 0x45);
+    rec.calls.clear();
+    rec.gpoShown = true;
+    feed("F0 7E 7F 2F 02 00 03 00 F7");
+    EXPECT_EQ(rec.callText(), "gpin 00 | Updgpoutdata");
+    EXPECT_EQ(m.gpoutdata, 0x03);
+}
+
+TEST_F(Replies, GeneratorResetReplyGoesToUpdGenrst) {
+    feed("F0 7E 7F 40 04 01 02 03 04 00 F7");
+    EXPECT_EQ(rec.callText(), "UpdGenrst");
+    EXPECT_EQ(hexText(rec.genrstBuffer.mid(5, 4)), "01 02 03 04");
+    EXPECT_NE(rec.lines.at(0).find("00 F7 GenRst TC "), std::string::npos);
+}
+
+TEST_F(Replies, RepliesShorterThanTheirFieldsAreNotActedOn) {
+    const char* cases[] = {
+        "F0 7E 7F 21 05 01 02 03 04 05 00 F7", // revision with five data bytes
+        "F0 7E 7F 21 06 01 02 03 F7",          // count says six, message ends early
+        "F0 7E 7F 25 00 F7",                   // unit config without a start index
+        "F0 7E 7F 25 09 08 01 02 F7",          // unit config cut short
+        "F0 7E 7F 2E 0A 01 02 03 04 05 06 07 00 08 09 0A 00 F7", // front panel, ten bytes
+        "F0 7E 7F 2E 0B 25 31 F7",
+        "F0 7E 7F 2F 01 01 00 F7",
+        "F0 7E 7F 40 03 01 02 03 00 F7",
+        "F0 7E 7F 40 F7",
+        "F0 7E 7F 21",
+        "F0 7E 7F F7",
+        "F0 7F 7F 01 01 2A 14 1E F7", // full frame without its frames byte
+    };
+    for (const char* c : cases) {
+        rec.lines.clear();
+        EXPECT_NO_THROW(feed(c)) << c;
+        EXPECT_EQ(rec.callText(), "") << c;
+        EXPECT_EQ(rec.lines.size(), 1u) << c;
+    }
+    EXPECT_EQ(rec.corerev, "unset");
+    EXPECT_EQ(m.gpoutdata, 0);
+}
+
+TEST_F(Replies, AssembledReplyIsJudgedByItsOwnLengthNotByOlderBytesInTheBuffer) {
+    feed({"F0 7E 7F", "2E 0B 25 31 32 33 34 35 36 40 37 38 20 03 01 F7"});
+    ASSERT_EQ(rec.callText(), "Setled");
+    rec.calls.clear();
+    // A cut-short front-panel reply lands over the first; the buffer still holds the rest of
+    // the old one past its end.
+    feed({"F0 7E 7F", "2E 0B 25 31 F7"});
+    EXPECT_EQ(rec.callText(), "");
+    EXPECT_EQ(rec.lines.back(), "parsesysx: F0 7E 7F 2E 0B 25 31 F7 Front panel LED data ");
+}
+
+TEST_F(Replies, FullFrameMessageShowsThePositionAndRate) {
+    feed("F0 7F 7F 01 01 2A 14 1E 0C F7");
+    EXPECT_EQ(rec.callText(), "mtcdisp 10:20:30:12 | Dispstd 1");
+    EXPECT_EQ(rec.lines,
+              std::vector<std::string>{"parsesysx: F0 7F 7F 01 01 2A 14 1E 0C F7  Full Position"});
+    rec.calls.clear();
+    rec.gpoShown = true;
+    feed("F0 7F 7F 01 00 77 3B 3B 1D F7"); // rate 3, 23:59:59:29
+    EXPECT_EQ(rec.callText(), "mtcdisp 23:59:59:29 | mpoz 23:59:59:29 | Dispstd 3");
+}
+
+TEST_F(Replies, RealTimeAndOtherFamiliesOnlyLeaveMonitorLines) {
+    const struct {
+        const char* msg;
+        const char* line; // nullptr: none
+    } cases[] = {
+        {"F0 7F 7F 06 44 06 01 2A 14 1E 0C 00 F7", " Midi Command"},
+        {"F0 7F 7F 07 01 F7", " Midi Tally"},
+        {"F0 7F 7F 05 01 F7", ""},
+        {"F0 43 10 4C 00 F7", ""},
+        {"F0 00 20 33 01 F7", nullptr},
+    };
+    for (const auto& c : cases) {
+        rec.lines.clear();
+        feed(c.msg);
+        if (c.line)
+            EXPECT_EQ(rec.lines,
+                      std::vector<std::string>{"parsesysx: " + std::string(c.msg) + " " + c.line})
+                << c.msg;
+        else
+            EXPECT_TRUE(rec.lines.empty()) << c.msg;
+    }
+    EXPECT_EQ(rec.callText(), "");
+}
+
+TEST_F(Replies, NoSysExMonitorLineWhileTheMonitorIsHidden) {
+    rec.monitorShown = false;
+    feed({"F0 7E 7F 21 06 01 02 03 04 05 06 00 F7", "F0 7E 7F 30 00 F7",
+          "F0 7F 7F 01 01 2A 14 1E 0C F7", "F0 7F 7F 06 01 F7", "F0 43 10 4C 00 F7",
+          "F0 7D 7F 04 F7"});
+    EXPECT_TRUE(rec.lines.empty());
+    EXPECT_EQ(rec.corerev, "Core 03.04 Build 05.06 HW 01.02");
+}
+
+} // namespace
