@@ -340,11 +340,6 @@ void midiio::showEvent(QShowEvent* event) {
     Refreshmidi();
 }
 
-void midiio::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    u.anchors.apply(size());
-}
-
 void midiio::closeEvent(QCloseEvent* event) {
     // The window has no close box; a close from the window manager hides it like "Hide".
     event->ignore();

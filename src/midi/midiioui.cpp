@@ -1,6 +1,7 @@
 // Builds the MIDI window's controls from its geometry table.
 #include "midiioui.h"
 
+#include "anchors.h"
 #include "litkey.h"
 #include "monitorlist.h"
 
@@ -100,11 +101,12 @@ void MidiioUi::setupUi(QWidget* window) {
     kinfo = place(new QPushButton(QStringLiteral("Info"), window), window, 371, 486, 75, 20);
     khide = place(new QPushButton(QStringLiteral("Hide"), window), window, 598, 458, 136, 42);
 
-    anchors.add(eListin, Anchors::All);
-    anchors.add(eListout, Anchors::Left | Anchors::Right | Anchors::Bottom);
-    anchors.add(GroupBox7, Anchors::Left | Anchors::Bottom);
-    anchors.add(PushButton1, Anchors::Left | Anchors::Bottom);
-    anchors.add(kclear, Anchors::Left | Anchors::Bottom);
-    anchors.add(kinfo, Anchors::Left | Anchors::Bottom);
-    anchors.add(khide, Anchors::Right | Anchors::Bottom);
+    anchors = new Anchors(window);
+    anchors->place(eListin, eListin->geometry(), Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
+    anchors->place(eListout, eListout->geometry(), Anchors::Left | Anchors::Right | Anchors::Bottom);
+    anchors->place(GroupBox7, GroupBox7->geometry(), Anchors::Left | Anchors::Bottom);
+    anchors->place(PushButton1, PushButton1->geometry(), Anchors::Left | Anchors::Bottom);
+    anchors->place(kclear, kclear->geometry(), Anchors::Left | Anchors::Bottom);
+    anchors->place(kinfo, kinfo->geometry(), Anchors::Left | Anchors::Bottom);
+    anchors->place(khide, khide->geometry(), Anchors::Right | Anchors::Bottom);
 }

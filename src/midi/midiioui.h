@@ -1,10 +1,9 @@
 // The controls of the MIDI window at their designed geometry (window coordinates, pixels).
 #pragma once
 
-#include "anchors.h"
-
 #include <QVector>
 
+class Anchors;
 class LitKey;
 class MonitorList;
 class QCheckBox;
@@ -59,7 +58,7 @@ struct MidiioUi {
     QPushButton* kinfo;
     QPushButton* khide;
 
-    Anchors anchors{{designWidth, designHeight}};
+    Anchors* anchors;
 
     void setupUi(QWidget* window);
 };
