@@ -109,10 +109,12 @@ struct Peer {
     }
 };
 
-// Runs the GUI thread's events until done() or a few seconds have passed.
-bool waitFor(const std::function<bool()>& done) {
+// Runs the GUI thread's events until done() or a few seconds have passed; step() runs every
+// 50 ms meanwhile.
+bool waitFor(const std::function<bool()>& done, const std::function<void()>& step = {}) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done() && std::chrono::steady_clock::now() < until) {
+    for (int i = 0; !done() && std::chrono::steady_clock::now() < until; ++i) {
+        if (step && i % 10 == 0) step();
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }
@@ -167,10 +169,12 @@ TEST(JackEndToEnd, ReopensSavedPortsAndSendsARequestByteForByte) {
     EXPECT_EQ(rig.window->ui().MidiOut->currentText().toStdString(), peer.destination());
     ASSERT_TRUE(rig.window->outputOpen());
 
-    rig.protocol->rqconfig(0x15, 8);
-    ASSERT_TRUE(waitFor([&] { return peer.count() >= 1; }));
+    // JACK makes a new connection live a cycle or two later: repeat until the first arrives.
+    ASSERT_TRUE(waitFor([&] { return peer.count() >= 1; },
+                        [&] { rig.protocol->rqconfig(0x15, 8); }));
     std::lock_guard<std::mutex> g(peer.lock);
-    EXPECT_EQ(peer.received.front(), bytes({0xF0, 0x7E, 0x7F, 0x15, 0x01, 0x08, 0x00, 0xF7}));
+    for (const auto& m : peer.received)
+        EXPECT_EQ(m, bytes({0xF0, 0x7E, 0x7F, 0x15, 0x01, 0x08, 0x00, 0xF7}));
 }
 
 TEST(JackEndToEnd, DecodesAFragmentedReplyFromThePeer) {
@@ -179,6 +183,11 @@ TEST(JackEndToEnd, DecodesAFragmentedReplyFromThePeer) {
     rig.prefs.values["minport"] = QString::fromStdString(peer.source());
     rig.window->Refreshmidi();
     ASSERT_EQ(rig.window->ui().midiin->currentText().toStdString(), peer.source());
+    // Clock ticks until one shows in the monitor: the connection is live.
+    const auto tick = bytes({0xF8});
+    ASSERT_TRUE(waitFor([&] { return rig.window->ui().eListin->rowCount() > 1; },
+                        [&] { peer.out.sendMessage(tick.data(), 1); }));
+    EXPECT_EQ(rowsOf(*rig.window->ui().eListin).front(), "realtime: F8 ");
 
     peer.out.sendMessage(bytes({0xF0, 0x7E, 0x7F}).data(), 3);
     const auto rest = bytes({0x21, 0x06, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x00, 0xF7});
