@@ -1,0 +1,120 @@
+// The position display: cursor-block arithmetic and pixels, open handling, press and repaints.
+#include "controltest.h"
+#include "qvpoz.h"
+
+#include <QMouseEvent>
+#include <QSignalSpy>
+
+namespace {
+
+class QvpozTest : public ControlTest {};
+
+TEST_F(QvpozTest, CursorBlockXForEveryPositionOfTheKeypadDisplay) {
+    // Width 103, text size 16: block 9 wide from 4; past position 5 it moves back half a block.
+    const int expected[] = {4, 13, 22, 31, 40, 49, 54, 63, 72, 81, 90};
+    EXPECT_EQ(qvpoz::cursorBlockWidth(16), 9);
+    for (int k = 0; k <= 10; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(qvpoz::cursorBlockX(103, 16, k), expected[k]);
+    }
+    // A display narrower than the text starts the block at 0.
+    EXPECT_EQ(qvpoz::cursorBlockX(40, 16, 0), 0);
+    EXPECT_EQ(qvpoz::cursorBlockX(40, 16, 2), 18);
+}
+
+TEST_F(QvpozTest, CursorBlockIsDrawnInTheOtherColour) {
+    qvpoz poz;
+    poz.resize(103, 28);
+    poz.setcaption("");
+    poz.setHighlight(true);
+    poz.setkursor(3);
+    showAndSettle(poz);
+    EXPECT_EQ(poz.textsize(), 16);
+    QImage img = grabbed(poz);
+    EXPECT_EQ(pixel(img, 35, 14), QColor(0, 255, 64)); // block from 31, 9 wide
+    EXPECT_EQ(pixel(img, 27, 14), QColor(208, 208, 208));
+    EXPECT_EQ(pixel(img, 42, 14), QColor(208, 208, 208));
+    poz.setlit(true);
+    img = grabbed(poz);
+    EXPECT_EQ(pixel(img, 35, 14), QColor(208, 208, 208));
+    EXPECT_EQ(pixel(img, 27, 14), QColor(0, 255, 64));
+}
+
+TEST_F(QvpozTest, OpenHandlingAndSetheightDeriveTextSizeFromHeight) {
+    struct Case {
+        int h, textsize;
+    };
+    // Main window position display, MIDI time code display, MIDI state key, keypad display.
+    for (const Case c : {Case{61, 34}, Case{30, 17}, Case{25, 14}, Case{28, 16}}) {
+        SCOPED_TRACE(c.h);
+        qvpoz poz;
+        poz.resize(100, c.h);
+        poz.open();
+        EXPECT_EQ(poz.textsize(), c.textsize);
+        qvpoz other;
+        other.setheight(c.h);
+        EXPECT_EQ(other.height(), c.h);
+        EXPECT_EQ(other.textsize(), c.textsize);
+    }
+}
+
+TEST_F(QvpozTest, SetcolorByName) {
+    qvpoz poz;
+    poz.setcolor("Red");
+    EXPECT_EQ(poz.litcolor(), QColor(255, 0, 0));
+    EXPECT_EQ(poz.TextLitcolor(), QColor(255, 255, 255));
+    poz.setcolor("lime");
+    EXPECT_EQ(poz.litcolor(), QColor(0, 255, 0));
+    EXPECT_EQ(poz.TextLitcolor(), QColor(0, 0, 0));
+    poz.setcolor("yellow");
+    EXPECT_EQ(poz.litcolor(), QColor(0, 255, 0));
+}
+
+class PressCounter : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+TEST_F(QvpozTest, PressRaisesActionAndLeavesThePressToTheHolder) {
+    PressCounter holder;
+    holder.resize(200, 100);
+    auto* poz = new qvpoz(&holder);
+    poz->setGeometry(10, 10, 100, 30);
+    showAndSettle(holder);
+    QSignalSpy spy(poz, &qvpoz::action);
+    QTest::mouseClick(poz, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(holder.presses, 1);
+}
+
+TEST_F(QvpozTest, RepaintsOnlyOnChange) {
+    struct Case {
+        const char* what;
+        std::function<void(qvpoz&)> op;
+        bool repaints;
+    };
+    const Case cases[] = {
+        {"setcaption in other letter case", [](qvpoz& p) { p.setcaption("caption"); }, false},
+        {"setcaption new text", [](qvpoz& p) { p.setcaption("01:00:00:00"); }, true},
+        {"setkursor to the current position", [](qvpoz& p) { p.setkursor(0); }, false},
+        {"setkursor elsewhere", [](qvpoz& p) { p.setkursor(4); }, true},
+        {"setlit to the current state", [](qvpoz& p) { p.setlit(false); }, false},
+        {"setcolor with an unknown name", [](qvpoz& p) { p.setcolor("blue"); }, true},
+        {"Invalidate", [](qvpoz& p) { p.Invalidate(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvpoz poz;
+        poz.resize(103, 28);
+        const int paints = paintsCausedBy(poz, [&] { c.op(poz); });
+        EXPECT_EQ(paints > 0, c.repaints) << paints << " paints";
+    }
+    qvpoz poz;
+    poz.setcaption("CAPTION");
+    EXPECT_EQ(poz.caption(), "Caption");
+}
+
+} // namespace
