@@ -2,10 +2,10 @@
 #include "midiio.h"
 
 #include "dialogs.h"
-#include "litkey.h"
 #include "midimessage.h"
 #include "monitorlist.h"
 #include "portnames.h"
+#include "qvkey.h"
 #include "qvsr.h"
 
 #include <QCheckBox>
@@ -67,8 +67,8 @@ void midiio::setProtocol(MidiProtocol* p) {
 
 void midiio::connectControls() {
     connect(u.krefresk, &QPushButton::clicked, this, &midiio::Refreshmidi);
-    connect(u.minopen, &QPushButton::clicked, this, &midiio::minopen_action);
-    connect(u.moutopen, &QPushButton::clicked, this, &midiio::moutopen_action);
+    connect(u.minopen, &qvkey::action, this, &midiio::minopen_action);
+    connect(u.moutopen, &qvkey::action, this, &midiio::moutopen_action);
     connect(u.kclear, &QPushButton::clicked, this, &midiio::kclear_Action);
     connect(u.kinfo, &QPushButton::clicked, this, &midiio::kinfo_Action);
     connect(u.khide, &QPushButton::clicked, this, &midiio::khide_Action);
@@ -103,18 +103,18 @@ void midiio::reportMidiok() {
 
 void midiio::Refreshmidi() {
     if (!svc->createClient("CoreMIDI")) {
-        u.minopen->setLit(false);
-        u.moutopen->setLit(false);
+        u.minopen->setlit(false);
+        u.moutopen->setlit(false);
         dialogs::message(QStringLiteral("Couldn't create a MIDI Client..."));
         if (quitHandler) quitHandler();
         return;
     }
     if (const int code = svc->createOutputPort("outport"); code != 0)
         dialogs::message(QStringLiteral("MidiClient MBS Init failed: ") + QString::number(code));
-    u.moutopen->setLit(setupList(false));
+    u.moutopen->setlit(setupList(false));
     if (const int code = svc->createInputPort("inport"); code != 0)
         dialogs::message(QStringLiteral("MidiClient MBS Init failed: ") + QString::number(code));
-    u.minopen->setLit(setupList(true));
+    u.minopen->setlit(setupList(true));
 }
 
 // Fills the combo box from the service, selects the saved port (the last match wins, the first
@@ -156,24 +156,24 @@ bool midiio::openSelected(bool input) {
 void midiio::minopen_action() {
     if (u.minopen->lit()) {
         // The user turned the input off: its data stops reaching the parser.
-        u.minopen->setLit(false);
+        u.minopen->setlit(false);
         svc->disconnectSource();
     } else if (u.midiin->currentIndex() < 1) {
         dialogs::message(QStringLiteral("Please select an input device."));
     } else {
-        u.minopen->setLit(openSelected(true));
+        u.minopen->setlit(openSelected(true));
     }
     reportMidiok();
 }
 
 void midiio::moutopen_action() {
     if (u.moutopen->lit()) {
-        u.moutopen->setLit(false);
+        u.moutopen->setlit(false);
         svc->closeDestination();
     } else if (u.MidiOut->currentIndex() < 1) {
         dialogs::message(QStringLiteral("Please select an output device."));
     } else {
-        u.moutopen->setLit(openSelected(false));
+        u.moutopen->setlit(openSelected(false));
     }
     reportMidiok();
 }
@@ -195,7 +195,7 @@ void midiio::outlong(const ByteBuffer& mb) {
 
 void midiio::Midiclose() {
     svc->closeDestination();
-    u.moutopen->setLit(false);
+    u.moutopen->setlit(false);
 }
 
 void midiio::macmidierror(int kind, int code) {
@@ -335,8 +335,8 @@ void midiio::showEvent(QShowEvent* event) {
     if (opened) return;
     // The window's opening: the port keys get their caption and the ports are opened.
     opened = true;
-    u.minopen->setText(QStringLiteral("open"));
-    u.moutopen->setText(QStringLiteral("open"));
+    u.minopen->setcaption(QStringLiteral("open"));
+    u.moutopen->setcaption(QStringLiteral("open"));
     Refreshmidi();
 }
 

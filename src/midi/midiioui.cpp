@@ -2,10 +2,11 @@
 #include "midiioui.h"
 
 #include "anchors.h"
-#include "litkey.h"
 #include "monitorlist.h"
+#include "qvkey.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,6 +29,18 @@ QGroupBox* group(QWidget* window, const QString& title, int l, int t, int w, int
     return place(new QGroupBox(title, window), window, l, t, w, h);
 }
 
+// The port keys: bold, text size 14, corner radius 6, a border, lit in light green.
+qvkey* portKey(QWidget* parent) {
+    auto* k = new qvkey(parent);
+    k->open(); // its own defaults first, so these settings stay
+    k->setBold(true);
+    k->settextsize(14);
+    k->setrad(6);
+    k->setBorder(true);
+    k->setLitColor(QColor(128, 255, 128));
+    return k;
+}
+
 QLabel* counter(QWidget* window, QGroupBox* box, int l, int t) {
     return place(new QLabel(QStringLiteral("0"), box), window, l, t, 76, 20);
 }
@@ -39,10 +52,10 @@ void MidiioUi::setupUi(QWidget* window) {
 
     GroupBox1 = group(window, QStringLiteral("Midi Input"), 5, 0, 231, 79);
     midiin = place(new QComboBox(GroupBox1), window, 15, 20, 210, 20);
-    minopen = place(new LitKey(GroupBox1), window, 15, 48, 80, 21);
+    minopen = place(portKey(GroupBox1), window, 15, 48, 80, 21);
     GroupBox2 = group(window, QStringLiteral("Midi Output"), 248, 0, 231, 79);
     MidiOut = place(new QComboBox(GroupBox2), window, 258, 20, 210, 20);
-    moutopen = place(new LitKey(GroupBox2), window, 258, 48, 65, 21);
+    moutopen = place(portKey(GroupBox2), window, 258, 48, 65, 21);
     midiin->addItem(QStringLiteral("None"));
     MidiOut->addItem(QStringLiteral("None"));
     krefresk = place(new QPushButton(QStringLiteral("Refresh"), window), window, 494, 7, 80, 20);

@@ -4,8 +4,8 @@
 #include <QVector>
 
 class Anchors;
-class LitKey;
 class MonitorList;
+class qvkey;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -22,10 +22,10 @@ struct MidiioUi {
     // Port layer.
     QGroupBox* GroupBox1;
     QComboBox* midiin;
-    LitKey* minopen;
+    qvkey* minopen;
     QGroupBox* GroupBox2;
     QComboBox* MidiOut;
-    LitKey* moutopen;
+    qvkey* moutopen;
     QPushButton* krefresk;
 
     // Monitor.

@@ -1,7 +1,7 @@
 // The MIDI monitor window and the display poll, on the in-memory service.
 #include "midifixture.h"
 
-#include "litkey.h"
+#include "qvkey.h"
 #include "monitorlist.h"
 
 #include <QCheckBox>
@@ -227,6 +227,11 @@ TEST_F(MidiMonitor, ControlsSitAtTheirGeometryAndFollowTheirEdges) {
     EXPECT_EQ(ui().mtcstr[11]->mapTo(w.get(), QPoint(0, 0)), QPoint(265, 104));
     EXPECT_EQ(ui().displayupd->mapTo(w.get(), QPoint(0, 0)), QPoint(612, 138));
     EXPECT_EQ(ui().moutopen->size(), QSize(65, 21));
+    EXPECT_EQ(ui().minopen->size(), QSize(80, 21));
+    EXPECT_EQ(ui().minopen->litcolor(), QColor(128, 255, 128));
+    EXPECT_EQ(ui().minopen->textsize(), 14);
+    EXPECT_EQ(ui().minopen->rad(), 6);
+    EXPECT_TRUE(ui().minopen->Bold() && ui().minopen->border());
 
     w->resize(863, 614);
     w->setvisible(true);

@@ -1,12 +1,13 @@
 // The port layer and the receive path of the MIDI window, on the in-memory service.
 #include "midifixture.h"
 
-#include "litkey.h"
+#include "qvkey.h"
 #include "monitorlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -143,10 +144,10 @@ TEST_F(MidiPorts, ClosedOutputSendsNothingAndReopensTheSameRow) {
 TEST_F(MidiPorts, ClosingTheInputStopsItsData) {
     svc->addSource({"M", "in", ""});
     w->Refreshmidi();
-    w->minopen_action();
+    QTest::mouseClick(ui().minopen, Qt::LeftButton);
     EXPECT_FALSE(w->inputOpen());
     EXPECT_FALSE(svc->feed(0, bytes({0xF8})));
-    w->minopen_action();
+    QTest::mouseClick(ui().minopen, Qt::LeftButton);
     EXPECT_TRUE(w->inputOpen());
     EXPECT_TRUE(svc->feed(0, bytes({0xF8})));
 }
@@ -211,8 +212,8 @@ TEST_F(MidiPorts, OpeningTheWindowRefreshesOnceAndCaptionsTheKeys) {
     w->setvisible(false);
     w->setvisible(true);
     EXPECT_EQ(svc->clientsCreated, 1);
-    EXPECT_EQ(ui().minopen->text(), "open");
-    EXPECT_EQ(ui().moutopen->text(), "open");
+    EXPECT_EQ(ui().minopen->caption(), "open");
+    EXPECT_EQ(ui().moutopen->caption(), "open");
     EXPECT_TRUE(w->inputOpen());
 }
 
