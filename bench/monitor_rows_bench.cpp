@@ -19,10 +19,10 @@ constexpr std::size_t window = 10000;
 
 // Rows like the ones the monitor writes: sent messages and received clock and time code.
 std::vector<std::string> sampleRows() {
-    return {"Output: Long Data F0 7E 7F 0E 02 00 01 00 F7 ",
-            "Output: Long Data F0 7E 7F 15 01 08 00 F7 ", "realtime: F8 ",
-            "MTCpoz: 01:10:20:28",
-            "parsesysx: F0 7E 7F 2E 0B 20 20 20 20 20 20 20 00 20 20 20 00 F7  Front panel LED data"};
+    return {
+        "Output: Long Data F0 7E 7F 0E 02 00 01 00 F7 ",
+        "Output: Long Data F0 7E 7F 15 01 08 00 F7 ", "realtime: F8 ", "MTCpoz: 01:10:20:28",
+        "parsesysx: F0 7E 7F 2E 0B 20 20 20 20 20 20 20 00 20 20 20 00 F7  Front panel LED data"};
 }
 
 template <class Insert>

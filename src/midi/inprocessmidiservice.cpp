@@ -57,13 +57,15 @@ int InProcessMidiService::createInputPort(const std::string&) {
 
 std::vector<MidiEndpointInfo> InProcessMidiService::sources() {
     std::vector<MidiEndpointInfo> out;
-    for (const auto& e : srcs) out.push_back(e.info);
+    for (const auto& e : srcs)
+        out.push_back(e.info);
     return out;
 }
 
 std::vector<MidiEndpointInfo> InProcessMidiService::destinations() {
     std::vector<MidiEndpointInfo> out;
-    for (const auto& e : dests) out.push_back(e.info);
+    for (const auto& e : dests)
+        out.push_back(e.info);
     return out;
 }
 
@@ -72,19 +74,22 @@ int InProcessMidiService::connectSource(std::size_t index) {
     return connectCode;
 }
 
-void InProcessMidiService::disconnectSource() { connectedSource.reset(); }
+void InProcessMidiService::disconnectSource() {
+    connectedSource.reset();
+}
 
 int InProcessMidiService::openDestination(std::size_t index) {
     if (index < dests.size() && openDestinationCode == 0) openDestinationIndex = index;
     return openDestinationCode;
 }
 
-void InProcessMidiService::closeDestination() { openDestinationIndex.reset(); }
+void InProcessMidiService::closeDestination() {
+    openDestinationIndex.reset();
+}
 
 int InProcessMidiService::send(const std::uint8_t* data, std::size_t size) {
     if (sendCode != 0) return sendCode;
-    if (!hasOutputPort || !openDestinationIndex || *openDestinationIndex >= dests.size())
-        return -1;
+    if (!hasOutputPort || !openDestinationIndex || *openDestinationIndex >= dests.size()) return -1;
     dests[*openDestinationIndex].received.emplace_back(data, data + size);
     return 0;
 }

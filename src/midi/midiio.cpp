@@ -39,7 +39,8 @@ midiio::midiio(std::unique_ptr<MidiService> service, MidiPreferences& preference
     };
 
     // Called on the service's thread: the block is copied into the queued call.
-    svc->setDataHandler([this](std::vector<std::uint8_t> bytes) { receivePath.post(std::move(bytes)); });
+    svc->setDataHandler(
+        [this](std::vector<std::uint8_t> bytes) { receivePath.post(std::move(bytes)); });
     // The service's own reports become rows of the output list, on the GUI thread.
     svc->setErrorHandler([this](const std::string& text) {
         QMetaObject::invokeMethod(
@@ -53,9 +54,11 @@ midiio::midiio(std::unique_ptr<MidiService> service, MidiPreferences& preference
 }
 
 midiio::~midiio() {
-    // Stop deliveries before the receive path goes.
+    // Stop deliveries before the receive path goes; nothing calls the handlers after that.
     svc->disconnectSource();
     svc->closeDestination();
+    svc->setDataHandler({});
+    svc->setErrorHandler({});
 }
 
 void midiio::setProtocol(MidiProtocol* p) {
@@ -94,8 +97,12 @@ void midiio::connectControls() {
 
 // ---- port layer ----
 
-bool midiio::inputOpen() const { return u.minopen->lit(); }
-bool midiio::outputOpen() const { return u.moutopen->lit(); }
+bool midiio::inputOpen() const {
+    return u.minopen->lit();
+}
+bool midiio::outputOpen() const {
+    return u.moutopen->lit();
+}
 
 void midiio::reportMidiok() {
     if (host) host->setmidiok(inputOpen() && outputOpen());
@@ -139,16 +146,20 @@ bool midiio::openSelected(bool input) {
     QComboBox* combo = input ? u.midiin : u.MidiOut;
     const int row = combo->currentIndex();
     if (row < 1) {
-        if (input) svc->disconnectSource();
-        else svc->closeDestination();
+        if (input)
+            svc->disconnectSource();
+        else
+            svc->closeDestination();
         return false;
     }
     const auto index = static_cast<std::size_t>(row - 1);
     const int code = input ? svc->connectSource(index) : svc->openDestination(index);
     const std::string line =
         std::string(input ? "inport" : "outport") + ".connectSource " + std::to_string(code);
-    if (input) addInLine(line);
-    else addOutLine(line);
+    if (input)
+        addInLine(line);
+    else
+        addOutLine(line);
     prefs.putstring(input ? inKey : outKey, combo->itemText(row));
     return true;
 }
@@ -187,7 +198,8 @@ void midiio::outlong(const ByteBuffer& mb) {
     }
     if (!outputOpen()) return;
     if (!midimessage::isComplete(mb)) {
-        addOutLine("Output: not sent, not one complete MIDI message: " + qvsr::mb2hex(mb, mb.size()));
+        addOutLine("Output: not sent, not one complete MIDI message: " +
+                   qvsr::mb2hex(mb, mb.size()));
         return;
     }
     if (const int code = svc->send(mb.data(), mb.size()); code != 0) macmidierror(0, code);
@@ -200,8 +212,10 @@ void midiio::Midiclose() {
 
 void midiio::macmidierror(int kind, int code) {
     QString text = QString::number(code);
-    if (kind == 0) text += code == 1 ? QStringLiteral(": Output In Use") : QStringLiteral(": Output unknown");
-    else text += code == 4 ? QStringLiteral(": Input In Use") : QStringLiteral(": Input unknown");
+    if (kind == 0)
+        text += code == 1 ? QStringLiteral(": Output In Use") : QStringLiteral(": Output unknown");
+    else
+        text += code == 4 ? QStringLiteral(": Input In Use") : QStringLiteral(": Input unknown");
     dialogs::message(text);
 }
 
@@ -231,20 +245,40 @@ void midiio::setvisible(bool visible) {
     setVisible(visible);
 }
 
-void midiio::togvisible() { setvisible(!isShownFlag); }
+void midiio::togvisible() {
+    setvisible(!isShownFlag);
+}
 
-void midiio::addInLine(const std::string& line) { u.eListin->insertTop(line); }
-void midiio::addOutLine(const std::string& line) { u.eListout->insertTop(line); }
+void midiio::addInLine(const std::string& line) {
+    u.eListin->insertTop(line);
+}
+void midiio::addOutLine(const std::string& line) {
+    u.eListout->insertTop(line);
+}
 
-void midiio::incack() { u.ackcount->setNum(++acks); }
-void midiio::pointerr() { u.errpnt->setNum(++pointErrors); }
-void midiio::Frmerr() { u.errfrm->setNum(++frmErrors); }
-void midiio::Secerr() { u.errsec->setNum(++secErrors); }
+void midiio::incack() {
+    u.ackcount->setNum(++acks);
+}
+void midiio::pointerr() {
+    u.errpnt->setNum(++pointErrors);
+}
+void midiio::Frmerr() {
+    u.errfrm->setNum(++frmErrors);
+}
+void midiio::Secerr() {
+    u.errsec->setNum(++secErrors);
+}
 
 // The control's own visibility flag, which holds while the window itself is hidden.
-bool midiio::mtcboxVisible() const { return !u.mtcbox->isHidden(); }
-int midiio::allmtcIndex() const { return u.allmtc->currentIndex(); }
-bool midiio::mtccaptureChecked() const { return u.mtccapture->isChecked(); }
+bool midiio::mtcboxVisible() const {
+    return !u.mtcbox->isHidden();
+}
+int midiio::allmtcIndex() const {
+    return u.allmtc->currentIndex();
+}
+bool midiio::mtccaptureChecked() const {
+    return u.mtccapture->isChecked();
+}
 
 void midiio::setMtcstr(int index, const std::string& text) {
     if (index < 0 || index >= u.mtcstr.size())
@@ -259,7 +293,8 @@ void midiio::kclear_Action() {
     u.errfrm->setText(QStringLiteral("0"));
     u.errsec->setText(QStringLiteral("0"));
     u.errpnt->setText(QStringLiteral("0"));
-    for (QLabel* cell : u.mtcstr) cell->setText(QStringLiteral("00"));
+    for (QLabel* cell : u.mtcstr)
+        cell->setText(QStringLiteral("00"));
 }
 
 void midiio::kinfo_Action() {
@@ -301,7 +336,7 @@ void midiio::sendmidi_Action() {
         bool ok = !token.empty() && token.size() <= 2;
         unsigned value = 0;
         for (char c : token) {
-            const int digit = QChar(c).isDigit() ? c - '0'
+            const int digit = (c >= '0' && c <= '9')   ? c - '0'
                               : (c >= 'a' && c <= 'f') ? c - 'a' + 10
                               : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                                        : -1;

@@ -2,8 +2,8 @@
 // poll, and the MIDI monitor with its lists, counters, test sender and extra requests.
 #pragma once
 
-#include "midilinks.h"
 #include "midiioui.h"
+#include "midilinks.h"
 #include "midiservice.h"
 #include "receivepath.h"
 #include "receivers.h"

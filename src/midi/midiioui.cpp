@@ -16,8 +16,7 @@
 namespace {
 
 // Places w at window coordinates (left, top) inside container, whose own position is taken off.
-template <class W>
-W* place(W* w, QWidget* window, int left, int top, int width, int height) {
+template <class W> W* place(W* w, QWidget* window, int left, int top, int width, int height) {
     QPoint origin;
     for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
         origin += p->pos();
@@ -60,7 +59,8 @@ void MidiioUi::setupUi(QWidget* window) {
     MidiOut->addItem(QStringLiteral("None"));
     krefresk = place(new QPushButton(QStringLiteral("Refresh"), window), window, 494, 7, 80, 20);
 
-    eListin = place(new MonitorList(QStringLiteral("Input Events"), window), window, 5, 170, 745, 124);
+    eListin =
+        place(new MonitorList(QStringLiteral("Input Events"), window), window, 5, 170, 745, 124);
     eListout =
         place(new MonitorList(QStringLiteral("Output Events"), window), window, 5, 296, 745, 141);
 
@@ -74,10 +74,10 @@ void MidiioUi::setupUi(QWidget* window) {
     miditest = place(new QCheckBox(QStringLiteral("Loopback"), mtcbox), window, 484, 80, 80, 20);
     mtccapture = place(new QCheckBox(QStringLiteral("MTC Disp"), window), window, 484, 31, 90, 22);
     allmtc = place(new QComboBox(window), window, 484, 56, 80, 20);
-    allmtc->addItems({QStringLiteral("FramesU"), QStringLiteral("FramesT"), QStringLiteral("Secs U"),
-                      QStringLiteral("Secs T"), QStringLiteral("Mins U"), QStringLiteral("Mins T"),
-                      QStringLiteral("Hours U"), QStringLiteral("Hours T"),
-                      QStringLiteral("All MTC")});
+    allmtc->addItems({QStringLiteral("FramesU"), QStringLiteral("FramesT"),
+                      QStringLiteral("Secs U"), QStringLiteral("Secs T"), QStringLiteral("Mins U"),
+                      QStringLiteral("Mins T"), QStringLiteral("Hours U"),
+                      QStringLiteral("Hours T"), QStringLiteral("All MTC")});
     allmtc->setCurrentIndex(8);
 
     GroupBox4 = group(window, QStringLiteral("Pointer error"), 9, 126, 104, 40);
@@ -108,15 +108,17 @@ void MidiioUi::setupUi(QWidget* window) {
         place(new QCheckBox(QStringLiteral("Cont Disp Upd"), GroupBox3), window, 612, 138, 122, 20);
     displayupd->setChecked(true);
 
-    PushButton1 =
-        place(new QPushButton(QStringLiteral("Save to midiio.txt"), window), window, 29, 486, 161, 20);
+    PushButton1 = place(new QPushButton(QStringLiteral("Save to midiio.txt"), window), window, 29,
+                        486, 161, 20);
     kclear = place(new QPushButton(QStringLiteral("Clear"), window), window, 215, 486, 80, 20);
     kinfo = place(new QPushButton(QStringLiteral("Info"), window), window, 371, 486, 75, 20);
     khide = place(new QPushButton(QStringLiteral("Hide"), window), window, 598, 458, 136, 42);
 
     anchors = new Anchors(window);
-    anchors->place(eListin, eListin->geometry(), Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
-    anchors->place(eListout, eListout->geometry(), Anchors::Left | Anchors::Right | Anchors::Bottom);
+    anchors->place(eListin, eListin->geometry(),
+                   Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
+    anchors->place(eListout, eListout->geometry(),
+                   Anchors::Left | Anchors::Right | Anchors::Bottom);
     anchors->place(GroupBox7, GroupBox7->geometry(), Anchors::Left | Anchors::Bottom);
     anchors->place(PushButton1, PushButton1->geometry(), Anchors::Left | Anchors::Bottom);
     anchors->place(kclear, kclear->geometry(), Anchors::Left | Anchors::Bottom);

@@ -17,11 +17,17 @@ MonitorList::MonitorList(const QString& heading, QWidget* parent)
     updateScrollBar();
 }
 
-QString MonitorList::heading() const { return headingLabel->text(); }
+QString MonitorList::heading() const {
+    return headingLabel->text();
+}
 
-int MonitorList::rowHeight() const { return fontMetrics().height() + 2; }
+int MonitorList::rowHeight() const {
+    return fontMetrics().height() + 2;
+}
 
-int MonitorList::visibleRows() const { return std::max(1, viewport()->height() / rowHeight()); }
+int MonitorList::visibleRows() const {
+    return std::max(1, viewport()->height() / rowHeight());
+}
 
 void MonitorList::updateScrollBar() {
     QScrollBar* bar = verticalScrollBar();
@@ -72,4 +78,6 @@ void MonitorList::resizeEvent(QResizeEvent* event) {
     updateScrollBar();
 }
 
-void MonitorList::scrollContentsBy(int, int) { viewport()->update(); }
+void MonitorList::scrollContentsBy(int, int) {
+    viewport()->update();
+}

@@ -44,6 +44,7 @@ std::string_view MonitorRows::row(std::size_t index) const {
 
 std::size_t MonitorRows::bytesHeld() const {
     std::size_t bytes = chunks.size() * sizeof(void*);
-    for (const auto& c : chunks) bytes += sizeof(Chunk) + c->text.capacity();
+    for (const auto& c : chunks)
+        bytes += sizeof(Chunk) + c->text.capacity();
     return bytes;
 }

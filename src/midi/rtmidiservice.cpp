@@ -72,11 +72,14 @@ RtMidiService::RtMidiService() : RtMidiService(compiledApis()) {}
 
 RtMidiService::RtMidiService(std::vector<RtMidi::Api> apiList) : wanted(std::move(apiList)) {}
 
-RtMidiService::~RtMidiService() { release(); }
+RtMidiService::~RtMidiService() {
+    release();
+}
 
 std::vector<RtMidi::Api> RtMidiService::openApis() const {
     std::vector<RtMidi::Api> out;
-    for (const auto& a : apis) out.push_back(a.api);
+    for (const auto& a : apis)
+        out.push_back(a.api);
     return out;
 }
 
@@ -95,7 +98,8 @@ bool RtMidiService::createClient(const std::string& name) {
     for (RtMidi::Api api : wanted) {
         if (!apiCanOpen(api)) continue;
         try {
-            Api a{api, std::make_unique<RtMidiIn>(api, name), std::make_unique<RtMidiOut>(api, name)};
+            Api a{api, std::make_unique<RtMidiIn>(api, name),
+                  std::make_unique<RtMidiOut>(api, name)};
             a.in->setErrorCallback(&RtMidiService::onError, this);
             a.out->setErrorCallback(&RtMidiService::onError, this);
             // RtMidi ignores SysEx, time code and real-time input unless told otherwise.
@@ -140,7 +144,9 @@ std::vector<MidiEndpointInfo> RtMidiService::list(bool inputs, std::vector<Liste
     return out;
 }
 
-std::vector<MidiEndpointInfo> RtMidiService::sources() { return list(true, listedSources); }
+std::vector<MidiEndpointInfo> RtMidiService::sources() {
+    return list(true, listedSources);
+}
 
 std::vector<MidiEndpointInfo> RtMidiService::destinations() {
     return list(false, listedDestinations);

@@ -14,9 +14,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,8 +30,9 @@ void quiet(const char*) {}
 
 bool serverAnswers(const std::string& name) {
     jack_status_t status{};
-    jack_client_t* c = jack_client_open("rx9wait", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                                        &status, name.c_str());
+    jack_client_t* c =
+        jack_client_open("rx9wait", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                         &status, name.c_str());
     if (!c) return false;
     jack_client_close(c);
     return true;
@@ -50,8 +51,8 @@ public:
         std::string name = given && *given ? given : "";
         if (name.empty()) {
             name = "rx9midi" + std::to_string(getpid());
-            const char* argv[] = {"jackd", "-n", name.c_str(), "-r", "-d", "dummy",
-                                  "-r", "48000", "-p", "256", nullptr};
+            const char* argv[] = {"jackd", "-n",    name.c_str(), "-r",  "-d",   "dummy",
+                                  "-r",    "48000", "-p",         "256", nullptr};
             posix_spawn_file_actions_t files;
             posix_spawn_file_actions_init(&files);
             posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
@@ -77,8 +78,7 @@ private:
     pid_t pid = 0;
 };
 
-[[maybe_unused]] const auto* jackEnvironment =
-    ::testing::AddGlobalTestEnvironment(new JackServer);
+[[maybe_unused]] const auto* jackEnvironment = ::testing::AddGlobalTestEnvironment(new JackServer);
 
 // The test peer: a source ("reply") and a destination ("request"), each on its own JACK client
 // with a name of its own, so that JACK never renames it.
@@ -121,7 +121,9 @@ bool waitFor(const std::function<bool()>& done, const std::function<void()>& ste
     return done();
 }
 
-int rowOf(QComboBox* c, const std::string& text) { return c->findText(QString::fromStdString(text)); }
+int rowOf(QComboBox* c, const std::string& text) {
+    return c->findText(QString::fromStdString(text));
+}
 
 TEST(JackEndToEnd, ListsThePeerByStableNamesAndNeverThePanelsOwnPorts) {
     Peer peer;
@@ -170,8 +172,8 @@ TEST(JackEndToEnd, ReopensSavedPortsAndSendsARequestByteForByte) {
     ASSERT_TRUE(rig.window->outputOpen());
 
     // JACK makes a new connection live a cycle or two later: repeat until the first arrives.
-    ASSERT_TRUE(waitFor([&] { return peer.count() >= 1; },
-                        [&] { rig.protocol->rqconfig(0x15, 8); }));
+    ASSERT_TRUE(
+        waitFor([&] { return peer.count() >= 1; }, [&] { rig.protocol->rqconfig(0x15, 8); }));
     std::lock_guard<std::mutex> g(peer.lock);
     for (const auto& m : peer.received)
         EXPECT_EQ(m, bytes({0xF0, 0x7E, 0x7F, 0x15, 0x01, 0x08, 0x00, 0xF7}));

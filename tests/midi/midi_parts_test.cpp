@@ -21,7 +21,8 @@ TEST(PortNames, ServiceNamesLoseOnlyTheirVolatileNumbers) {
         std::string model, name;
     };
     const Case cases[] = {
-        {"Midi Through:Midi Through Port-0 14:0", S::ClientPortIds, "Midi Through", "Midi Through Port-0"},
+        {"Midi Through:Midi Through Port-0 14:0", S::ClientPortIds, "Midi Through",
+         "Midi Through Port-0"},
         {"UM-ONE:UM-ONE MIDI 1 24:0", S::ClientPortIds, "UM-ONE", "UM-ONE MIDI 1"},
         // A name that merely ends in a number keeps it where the service appends nothing.
         {"synth:midi in 2", S::None, "synth", "midi in 2"},
@@ -39,10 +40,13 @@ TEST(PortNames, ServiceNamesLoseOnlyTheirVolatileNumbers) {
 
 TEST(PortNames, OwnPortsAreRecognisedIncludingRenamedClients) {
     EXPECT_TRUE(portnames::isOwnPort({"CoreMIDI", "inport", ""}, "CoreMIDI", "inport", "outport"));
-    EXPECT_TRUE(portnames::isOwnPort({"CoreMIDI-01", "outport", ""}, "CoreMIDI", "inport", "outport"));
+    EXPECT_TRUE(
+        portnames::isOwnPort({"CoreMIDI-01", "outport", ""}, "CoreMIDI", "inport", "outport"));
     EXPECT_FALSE(portnames::isOwnPort({"CoreMIDI", "synth", ""}, "CoreMIDI", "inport", "outport"));
-    EXPECT_FALSE(portnames::isOwnPort({"CoreMIDIx", "inport", ""}, "CoreMIDI", "inport", "outport"));
-    EXPECT_FALSE(portnames::isOwnPort({"CoreMIDI-", "inport", ""}, "CoreMIDI", "inport", "outport"));
+    EXPECT_FALSE(
+        portnames::isOwnPort({"CoreMIDIx", "inport", ""}, "CoreMIDI", "inport", "outport"));
+    EXPECT_FALSE(
+        portnames::isOwnPort({"CoreMIDI-", "inport", ""}, "CoreMIDI", "inport", "outport"));
     EXPECT_FALSE(portnames::isOwnPort({"peer", "inport", ""}, "CoreMIDI", "inport", "outport"));
 }
 
@@ -66,12 +70,14 @@ TEST(MidiMessage, OnlyCompleteWellFormedMessagesPass) {
         {{0x3C, 0x40}, false}, // no status byte
         {{}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(midimessage::isComplete(c.mb), c.ok);
+    for (const auto& c : cases)
+        EXPECT_EQ(midimessage::isComplete(c.mb), c.ok);
 }
 
 TEST(MonitorRows, NewestRowIsFirstAndTheOldestGoWhenFull) {
     MonitorRows rows(1500);
-    for (int i = 0; i < 5000; ++i) rows.insertTop("row " + std::to_string(i));
+    for (int i = 0; i < 5000; ++i)
+        rows.insertTop("row " + std::to_string(i));
     ASSERT_EQ(rows.size(), 1500u);
     EXPECT_EQ(rows.row(0), "row 4999");
     EXPECT_EQ(rows.row(1), "row 4998");

@@ -79,8 +79,11 @@ inline QApplication& testApp() {
 
 inline std::vector<std::string> rowsOf(const MonitorList& list) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < list.rowCount(); ++i) out.emplace_back(list.rows().row(i));
+    for (std::size_t i = 0; i < list.rowCount(); ++i)
+        out.emplace_back(list.rows().row(i));
     return out;
 }
 
-inline std::vector<std::uint8_t> bytes(std::initializer_list<std::uint8_t> b) { return b; }
+inline std::vector<std::uint8_t> bytes(std::initializer_list<std::uint8_t> b) {
+    return b;
+}

@@ -1,8 +1,8 @@
 // The MIDI monitor window and the display poll, on the in-memory service.
 #include "midifixture.h"
 
-#include "qvkey.h"
 #include "monitorlist.h"
+#include "qvkey.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,7 +57,8 @@ const char* inHeading = "***************** Midi In ***********************";
 const char* outHeading = "***************** Midi Out ***********************";
 
 TEST_F(MidiMonitor, PollCycleSendsFourStepsThenStartsAgain) {
-    for (int i = 0; i < 5; ++i) w->t1_Action();
+    for (int i = 0; i < 5; ++i)
+        w->t1_Action();
     EXPECT_EQ(proto.calls, (std::vector<std::string>{"cmd7e2data 0E 00 01", "rqconfig 15 00",
                                                      "cmd7e2data 0E 00 01", "rqconfig 15 08",
                                                      "cmd7e2data 0E 00 01"}));
@@ -89,7 +90,8 @@ TEST_F(MidiMonitor, ClearResetsErrorsAndCellsButKeepsTheAckCount) {
     w->Frmerr();
     w->Secerr();
     w->pointerr();
-    for (int i = 0; i < 3; ++i) w->incack();
+    for (int i = 0; i < 3; ++i)
+        w->incack();
     w->setMtcstr(23, "7F");
     w->addInLine("realtime: F8 ");
     EXPECT_EQ(ui().errfrm->text(), "2");
@@ -138,8 +140,7 @@ TEST_F(MidiMonitor, SavingWritesBothListsNewestFirstAndReplacesTheFile) {
     w->addOutLine("out");
     w->PushButton1_Action();
     w->PushButton1_Action();
-    EXPECT_EQ(logLines(),
-              (QStringList{inHeading, "second in", "first in", outHeading, "out", ""}));
+    EXPECT_EQ(logLines(), (QStringList{inHeading, "second in", "first in", outHeading, "out", ""}));
     EXPECT_TRUE(dlg.messages.isEmpty());
 }
 
@@ -246,7 +247,8 @@ TEST_F(MidiMonitor, ControlsSitAtTheirGeometryAndFollowTheirEdges) {
 TEST_F(MidiMonitor, ListShowsTheNewestRowFirstAndKeepsAScrolledViewSteady) {
     MonitorList& list = *ui().eListin;
     w->setvisible(true);
-    for (int i = 0; i < 100; ++i) w->addInLine("row " + std::to_string(i));
+    for (int i = 0; i < 100; ++i)
+        w->addInLine("row " + std::to_string(i));
     EXPECT_EQ(list.rows().row(0), "row 99");
     QScrollBar* bar = list.verticalScrollBar();
     bar->setValue(10);

@@ -1,8 +1,8 @@
 // The port layer and the receive path of the MIDI window, on the in-memory service.
 #include "midifixture.h"
 
-#include "qvkey.h"
 #include "monitorlist.h"
+#include "qvkey.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +28,8 @@ protected:
     const MidiioUi& ui() const { return w->ui(); }
     QStringList items(QComboBox* c) const {
         QStringList out;
-        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
         return out;
     }
 
@@ -226,9 +227,9 @@ TEST_F(MidiPorts, ReceivedBlocksReachTheParserUnchangedAndInOrder) {
     svc->feed(0, bytes({0x02, 0xF7}));
     EXPECT_TRUE(proto.calls.empty()); // nothing before the GUI thread's turn
     QCoreApplication::processEvents();
-    EXPECT_EQ(proto.calls, (std::vector<std::string>{"parsemidimb3 F0 7E 7F ",
-                                                     "parsemidimb3 21 06 01 ",
-                                                     "parsemidimb3 02 F7 "}));
+    EXPECT_EQ(proto.calls,
+              (std::vector<std::string>{"parsemidimb3 F0 7E 7F ", "parsemidimb3 21 06 01 ",
+                                        "parsemidimb3 02 F7 "}));
 }
 
 TEST_F(MidiPorts, BlocksFromTheServiceThreadKeepTheirOrder) {

@@ -29,7 +29,8 @@ protected:
 };
 
 TEST_F(WiredPanel, PollSendsDisplayAndConfigurationRequests) {
-    for (int i = 0; i < 5; ++i) rig->window->t1_Action();
+    for (int i = 0; i < 5; ++i)
+        rig->window->t1_Action();
     const auto poll = bytes({0xF0, 0x7E, 0x7F, 0x0E, 0x02, 0x00, 0x01, 0x00, 0xF7});
     EXPECT_EQ(sent(), (std::vector<std::vector<std::uint8_t>>{
                           poll, bytes({0xF0, 0x7E, 0x7F, 0x15, 0x01, 0x00, 0x00, 0xF7}), poll,
