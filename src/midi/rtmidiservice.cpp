@@ -1,0 +1,216 @@
+// The RtMidi back end: one RtMidiIn and one RtMidiOut per API that opens.
+#include "rtmidiservice.h"
+
+#include <jack/jack.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
+namespace {
+
+void quietJack(const char*) {}
+
+// RtMidi warns on stderr when no JACK server runs; ask the server quietly first.
+bool jackServerRuns() {
+    jack_set_error_function(quietJack);
+    jack_set_info_function(quietJack);
+    jack_status_t status{};
+    jack_client_t* probe = jack_client_open("rx9probe", JackNoStartServer, &status);
+    if (!probe) return false;
+    jack_client_close(probe);
+    return true;
+}
+
+// alsa-lib prints its own complaint when the sequencer device is missing; look first.
+bool alsaSequencerPresent() {
+#if defined(__linux__)
+    return access("/dev/snd/seq", R_OK | W_OK) == 0;
+#else
+    return true;
+#endif
+}
+
+bool apiCanOpen(RtMidi::Api api) {
+    switch (api) {
+    case RtMidi::UNIX_JACK:
+        return jackServerRuns();
+    case RtMidi::LINUX_ALSA:
+        return alsaSequencerPresent();
+    case RtMidi::RTMIDI_DUMMY:
+    case RtMidi::UNSPECIFIED:
+        return false;
+    default:
+        return true;
+    }
+}
+
+portnames::Suffix suffixOf(RtMidi::Api api) {
+    switch (api) {
+    case RtMidi::LINUX_ALSA:
+        return portnames::Suffix::ClientPortIds;
+    case RtMidi::WINDOWS_MM:
+        return portnames::Suffix::Index;
+    default:
+        return portnames::Suffix::None;
+    }
+}
+
+std::vector<RtMidi::Api> compiledApis() {
+    std::vector<RtMidi::Api> apis;
+    RtMidi::getCompiledApi(apis);
+    return apis;
+}
+
+} // namespace
+
+RtMidiService::RtMidiService() : RtMidiService(compiledApis()) {}
+
+RtMidiService::RtMidiService(std::vector<RtMidi::Api> apiList) : wanted(std::move(apiList)) {}
+
+RtMidiService::~RtMidiService() {
+    release();
+}
+
+std::vector<RtMidi::Api> RtMidiService::openApis() const {
+    std::vector<RtMidi::Api> out;
+    for (const auto& a : apis)
+        out.push_back(a.api);
+    return out;
+}
+
+void RtMidiService::release() {
+    // Destroying an RtMidiIn stops its thread (or JACK client), so no callback outlives it.
+    apis.clear();
+    listedSources.clear();
+    listedDestinations.clear();
+    inApi.reset();
+    outApi.reset();
+}
+
+bool RtMidiService::createClient(const std::string& name) {
+    release();
+    clientName = name;
+    for (RtMidi::Api api : wanted) {
+        if (!apiCanOpen(api)) continue;
+        try {
+            Api a{api, std::make_unique<RtMidiIn>(api, name),
+                  std::make_unique<RtMidiOut>(api, name)};
+            a.in->setErrorCallback(&RtMidiService::onError, this);
+            a.out->setErrorCallback(&RtMidiService::onError, this);
+            // RtMidi ignores SysEx, time code and real-time input unless told otherwise.
+            a.in->ignoreTypes(false, false, false);
+            a.in->setCallback(&RtMidiService::onMessage, this);
+            apis.push_back(std::move(a));
+        } catch (const RtMidiError&) {
+            // This API cannot open here; the others still can.
+        } catch (const std::exception&) {
+        }
+    }
+    return !apis.empty();
+}
+
+// RtMidi creates its ports when it connects them; creation on the client cannot fail here.
+int RtMidiService::createOutputPort(const std::string& name) {
+    outPortName = name;
+    return apis.empty() ? errorCodeBase + RtMidiError::DRIVER_ERROR : 0;
+}
+
+int RtMidiService::createInputPort(const std::string& name) {
+    inPortName = name;
+    return apis.empty() ? errorCodeBase + RtMidiError::DRIVER_ERROR : 0;
+}
+
+std::vector<MidiEndpointInfo> RtMidiService::list(bool inputs, std::vector<Listed>& listed) {
+    listed.clear();
+    std::vector<MidiEndpointInfo> out;
+    for (std::size_t k = 0; k < apis.size(); ++k) {
+        RtMidi& port = inputs ? static_cast<RtMidi&>(*apis[k].in) : *apis[k].out;
+        const unsigned count = port.getPortCount();
+        for (unsigned i = 0; i < count; ++i) {
+            const std::string serviceName = port.getPortName(i);
+            if (serviceName.empty()) continue; // vanished while listing
+            MidiEndpointInfo info = portnames::fromServiceName(
+                serviceName, RtMidi::getApiDisplayName(apis[k].api), suffixOf(apis[k].api));
+            if (portnames::isOwnPort(info, clientName, inPortName, outPortName)) continue;
+            listed.push_back({k, serviceName});
+            out.push_back(std::move(info));
+        }
+    }
+    return out;
+}
+
+std::vector<MidiEndpointInfo> RtMidiService::sources() {
+    return list(true, listedSources);
+}
+
+std::vector<MidiEndpointInfo> RtMidiService::destinations() {
+    return list(false, listedDestinations);
+}
+
+// Ports are opened by their full name: the service's numbering may have moved since listing.
+std::optional<unsigned> RtMidiService::findPort(RtMidi& port, const std::string& serviceName) {
+    const unsigned count = port.getPortCount();
+    for (unsigned i = 0; i < count; ++i)
+        if (port.getPortName(i) == serviceName) return i;
+    return std::nullopt;
+}
+
+int RtMidiService::connectSource(std::size_t index) {
+    disconnectSource();
+    if (index >= listedSources.size()) return errorCodeBase + RtMidiError::INVALID_PARAMETER;
+    const Listed& l = listedSources[index];
+    RtMidiIn& in = *apis[l.api].in;
+    const auto port = findPort(in, l.serviceName);
+    if (!port) return errorCodeBase + RtMidiError::INVALID_DEVICE;
+    lastCode = 0;
+    in.openPort(*port, inPortName);
+    if (in.isPortOpen()) inApi = l.api;
+    return lastCode;
+}
+
+void RtMidiService::disconnectSource() {
+    if (inApi) apis[*inApi].in->closePort();
+    inApi.reset();
+}
+
+int RtMidiService::openDestination(std::size_t index) {
+    closeDestination();
+    if (index >= listedDestinations.size()) return errorCodeBase + RtMidiError::INVALID_PARAMETER;
+    const Listed& l = listedDestinations[index];
+    RtMidiOut& out = *apis[l.api].out;
+    const auto port = findPort(out, l.serviceName);
+    if (!port) return errorCodeBase + RtMidiError::INVALID_DEVICE;
+    lastCode = 0;
+    out.openPort(*port, outPortName);
+    if (out.isPortOpen()) outApi = l.api;
+    return lastCode;
+}
+
+void RtMidiService::closeDestination() {
+    if (outApi) apis[*outApi].out->closePort();
+    outApi.reset();
+}
+
+int RtMidiService::send(const std::uint8_t* data, std::size_t size) {
+    if (!outApi) return errorCodeBase + RtMidiError::INVALID_USE;
+    lastCode = 0;
+    apis[*outApi].out->sendMessage(data, size);
+    return lastCode;
+}
+
+void RtMidiService::onMessage(double, std::vector<unsigned char>* message, void* self) {
+    if (!message || message->empty()) return;
+    static_cast<RtMidiService*>(self)->deliver(
+        std::vector<std::uint8_t>(message->begin(), message->end()));
+}
+
+void RtMidiService::onError(RtMidiError::Type type, const std::string& text, void* self) {
+    auto* s = static_cast<RtMidiService*>(self);
+    s->lastCode = errorCodeBase + static_cast<int>(type);
+    s->reportError(text);
+}

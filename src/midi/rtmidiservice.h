@@ -1,0 +1,72 @@
+// The MIDI service on RtMidi, over every API the library was built with (ALSA and JACK on
+// Linux, CoreMIDI on macOS, WinMM on Windows). An API that cannot open is left out silently.
+#pragma once
+
+#include "midiservice.h"
+#include "portnames.h"
+
+#include <rtmidi/RtMidi.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class RtMidiService : public MidiService {
+public:
+    // Every compiled API except the dummy one.
+    RtMidiService();
+    // Only the given APIs, in this order (tests use JACK alone).
+    explicit RtMidiService(std::vector<RtMidi::Api> apis);
+    ~RtMidiService() override;
+
+    // The APIs that opened at the last createClient.
+    std::vector<RtMidi::Api> openApis() const;
+
+    bool createClient(const std::string& name) override;
+    int createOutputPort(const std::string& name) override;
+    int createInputPort(const std::string& name) override;
+    std::vector<MidiEndpointInfo> sources() override;
+    std::vector<MidiEndpointInfo> destinations() override;
+    int connectSource(std::size_t index) override;
+    void disconnectSource() override;
+    int openDestination(std::size_t index) override;
+    void closeDestination() override;
+    int send(const std::uint8_t* data, std::size_t size) override;
+
+    // RtMidi reports errors by kind, not by number; the codes this service gives are
+    // errorCodeBase + the kind, so they never take the values that mean "in use".
+    static constexpr int errorCodeBase = 100;
+
+private:
+    struct Api {
+        RtMidi::Api api;
+        std::unique_ptr<RtMidiIn> in;
+        std::unique_ptr<RtMidiOut> out;
+    };
+    struct Listed {
+        std::size_t api;
+        std::string serviceName;
+    };
+
+    std::vector<MidiEndpointInfo> list(bool inputs, std::vector<Listed>& listed);
+    static std::optional<unsigned> findPort(RtMidi& port, const std::string& serviceName);
+    void release();
+
+    // RtMidi's callbacks. onMessage runs on the API's own thread; onError on whichever
+    // thread the failing call ran.
+    static void onMessage(double stamp, std::vector<unsigned char>* message, void* self);
+    static void onError(RtMidiError::Type type, const std::string& text, void* self);
+
+    std::vector<RtMidi::Api> wanted;
+    std::vector<Api> apis;
+    std::vector<Listed> listedSources;
+    std::vector<Listed> listedDestinations;
+    std::optional<std::size_t> inApi;
+    std::optional<std::size_t> outApi;
+    std::string clientName;
+    std::string inPortName = "inport";
+    std::string outPortName = "outport";
+    std::atomic<int> lastCode{0};
+};

@@ -1,0 +1,224 @@
+// End to end through a real MIDI service: a private JACK server (the one ./rx9 test starts, or
+// one started here), a test peer with its own JACK MIDI ports, and the panel on RtMidi.
+#include "panelrig.h"
+#include "rtmidiservice.h"
+
+#include <jack/jack.h>
+#include <rtmidi/RtMidi.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+void quiet(const char*) {}
+
+bool serverAnswers(const std::string& name) {
+    jack_status_t status{};
+    jack_client_t* c =
+        jack_client_open("rx9wait", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                         &status, name.c_str());
+    if (!c) return false;
+    jack_client_close(c);
+    return true;
+}
+
+// Uses the server named in RX9_JACK_SERVER; without one, starts a private server with the dummy
+// driver for this test program and stops it at the end.
+class JackServer : public ::testing::Environment {
+public:
+    void SetUp() override {
+        jack_set_error_function(quiet);
+        jack_set_info_function(quiet);
+        setenv("JACK_NO_START_SERVER", "1", 1);
+        setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+        const char* given = std::getenv("RX9_JACK_SERVER");
+        std::string name = given && *given ? given : "";
+        if (name.empty()) {
+            name = "rx9midi" + std::to_string(getpid());
+            const char* argv[] = {"jackd", "-n",    name.c_str(), "-r",  "-d",   "dummy",
+                                  "-r",    "48000", "-p",         "256", nullptr};
+            posix_spawn_file_actions_t files;
+            posix_spawn_file_actions_init(&files);
+            posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+            const int rc = posix_spawnp(&pid, "jackd", &files, nullptr,
+                                        const_cast<char* const*>(argv), environ);
+            posix_spawn_file_actions_destroy(&files);
+            ASSERT_EQ(rc, 0) << "jackd could not be started";
+        }
+        setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!serverAnswers(name) && std::chrono::steady_clock::now() < until)
+            usleep(50000);
+        ASSERT_TRUE(serverAnswers(name)) << "the JACK server " << name << " does not answer";
+    }
+    void TearDown() override {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+
+private:
+    pid_t pid = 0;
+};
+
+[[maybe_unused]] const auto* jackEnvironment = ::testing::AddGlobalTestEnvironment(new JackServer);
+
+// The test peer: a source ("reply") and a destination ("request"), each on its own JACK client
+// with a name of its own, so that JACK never renames it.
+struct Peer {
+    const std::string client = "rx9peer" + std::to_string(getpid());
+    RtMidiOut out{RtMidi::UNIX_JACK, client + "out"};
+    RtMidiIn in{RtMidi::UNIX_JACK, client + "in"};
+    std::mutex lock;
+    std::vector<std::vector<std::uint8_t>> received;
+
+    Peer() {
+        out.openVirtualPort("reply");
+        in.ignoreTypes(false, false, false);
+        in.setCallback(
+            [](double, std::vector<unsigned char>* m, void* self) {
+                auto* p = static_cast<Peer*>(self);
+                std::lock_guard<std::mutex> g(p->lock);
+                p->received.emplace_back(m->begin(), m->end());
+            },
+            this);
+        in.openVirtualPort("request");
+    }
+    std::string source() const { return client + "out:reply"; }
+    std::string destination() const { return client + "in:request"; }
+    std::size_t count() {
+        std::lock_guard<std::mutex> g(lock);
+        return received.size();
+    }
+};
+
+// Runs the GUI thread's events until done() or a few seconds have passed; step() runs every
+// 50 ms meanwhile.
+bool waitFor(const std::function<bool()>& done, const std::function<void()>& step = {}) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int i = 0; !done() && std::chrono::steady_clock::now() < until; ++i) {
+        if (step && i % 10 == 0) step();
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+int rowOf(QComboBox* c, const std::string& text) {
+    return c->findText(QString::fromStdString(text));
+}
+
+TEST(JackEndToEnd, ListsThePeerByStableNamesAndNeverThePanelsOwnPorts) {
+    Peer peer;
+    PanelRig rig(std::make_unique<RtMidiService>());
+    rig.window->Refreshmidi();
+    EXPECT_TRUE(rig.dlg.messages.isEmpty()) << rig.dlg.messages.join('|').toStdString();
+    EXPECT_GT(rowOf(rig.window->ui().midiin, peer.source()), 0);
+    EXPECT_GT(rowOf(rig.window->ui().MidiOut, peer.destination()), 0);
+    EXPECT_TRUE(rig.window->inputOpen());
+    EXPECT_TRUE(rig.window->outputOpen());
+
+    // With the panel's ports now open, a fresh listing still leaves them out.
+    auto& svc = static_cast<RtMidiService&>(rig.window->service());
+    for (const auto& list : {svc.sources(), svc.destinations()})
+        for (const auto& e : list)
+            EXPECT_FALSE(portnames::isOwnPort(e, "CoreMIDI", "inport", "outport"))
+                << portnames::displayName(e);
+}
+
+TEST(JackEndToEnd, ReopensSavedPortsAndSendsARequestByteForByte) {
+    Peer peer;
+    QMap<QString, QString> saved;
+    {
+        PanelRig first(std::make_unique<RtMidiService>());
+        first.window->Refreshmidi();
+        // The user picks the peer's ports and opens them.
+        auto* in = first.window->ui().midiin;
+        auto* out = first.window->ui().MidiOut;
+        if (first.window->inputOpen()) first.window->minopen_action();
+        if (first.window->outputOpen()) first.window->moutopen_action();
+        in->setCurrentIndex(rowOf(in, peer.source()));
+        out->setCurrentIndex(rowOf(out, peer.destination()));
+        first.window->minopen_action();
+        first.window->moutopen_action();
+        saved = first.prefs.values;
+    }
+    EXPECT_EQ(saved["minport"].toStdString(), peer.source());
+    EXPECT_EQ(saved["moutport"].toStdString(), peer.destination());
+
+    // Next start: the saved names select and open the same ports.
+    PanelRig rig(std::make_unique<RtMidiService>());
+    rig.prefs.values = saved;
+    rig.window->Refreshmidi();
+    EXPECT_EQ(rig.window->ui().midiin->currentText().toStdString(), peer.source());
+    EXPECT_EQ(rig.window->ui().MidiOut->currentText().toStdString(), peer.destination());
+    ASSERT_TRUE(rig.window->outputOpen());
+
+    // JACK makes a new connection live a cycle or two later: repeat until the first arrives.
+    ASSERT_TRUE(
+        waitFor([&] { return peer.count() >= 1; }, [&] { rig.protocol->rqconfig(0x15, 8); }));
+    std::lock_guard<std::mutex> g(peer.lock);
+    for (const auto& m : peer.received)
+        EXPECT_EQ(m, bytes({0xF0, 0x7E, 0x7F, 0x15, 0x01, 0x08, 0x00, 0xF7}));
+}
+
+TEST(JackEndToEnd, DecodesAFragmentedReplyFromThePeer) {
+    Peer peer;
+    PanelRig rig(std::make_unique<RtMidiService>());
+    rig.prefs.values["minport"] = QString::fromStdString(peer.source());
+    rig.window->Refreshmidi();
+    ASSERT_EQ(rig.window->ui().midiin->currentText().toStdString(), peer.source());
+    // Clock ticks until one shows in the monitor: the connection is live.
+    const auto tick = bytes({0xF8});
+    ASSERT_TRUE(waitFor([&] { return rig.window->ui().eListin->rowCount() > 1; },
+                        [&] { peer.out.sendMessage(tick.data(), 1); }));
+    EXPECT_EQ(rowsOf(*rig.window->ui().eListin).front(), "realtime: F8 ");
+
+    peer.out.sendMessage(bytes({0xF0, 0x7E, 0x7F}).data(), 3);
+    const auto rest = bytes({0x21, 0x06, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x00, 0xF7});
+    peer.out.sendMessage(rest.data(), rest.size());
+    EXPECT_TRUE(waitFor([&] { return rig.windows.corerev != "unset"; }));
+    EXPECT_EQ(rig.windows.corerev, "Core 03.04 Build 05.06 HW 01.02");
+}
+
+TEST(JackEndToEnd, AnApiThatCannotOpenIsSkippedSilently) {
+    testApp(); // Qt's own start-up notes are not what this looks for
+    ::testing::internal::CaptureStderr();
+    {
+        RtMidiService both({RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK});
+        ASSERT_TRUE(both.createClient("CoreMIDI"));
+        const auto apis = both.openApis();
+        EXPECT_NE(std::find(apis.begin(), apis.end(), RtMidi::UNIX_JACK), apis.end());
+    }
+    const std::string server = std::getenv("JACK_DEFAULT_SERVER");
+    setenv("JACK_DEFAULT_SERVER", "rx9nosuchserver", 1);
+    {
+        PanelRig rig(std::make_unique<RtMidiService>(std::vector{RtMidi::UNIX_JACK}));
+        int quits = 0;
+        rig.window->quitHandler = [&] { ++quits; };
+        rig.window->Refreshmidi();
+        EXPECT_EQ(rig.dlg.messages, QStringList{"Couldn't create a MIDI Client..."});
+        EXPECT_EQ(quits, 1);
+    }
+    setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+} // namespace

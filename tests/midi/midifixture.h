@@ -1,0 +1,89 @@
+// Recorders for the MIDI window's links, and a window on the in-memory service.
+#pragma once
+
+#include "dialogs.h"
+#include "inprocessmidiservice.h"
+#include "midiio.h"
+#include "monitorlist.h"
+#include "qvsr.h"
+
+#include <QApplication>
+#include <QMap>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct PrefsRecorder : MidiPreferences {
+    QMap<QString, QString> values;
+    int writes = 0;
+    QString getstring(const QString& key) override { return values.value(key); }
+    void putstring(const QString& key, const QString& value) override {
+        values[key] = value;
+        ++writes;
+    }
+};
+
+struct HostRecorder : MidiHost {
+    std::vector<bool> midiok;
+    bool gpo = false;
+    void setmidiok(bool ok) override { midiok.push_back(ok); }
+    bool gpoVisible() const override { return gpo; }
+};
+
+// Records each call as one line, e.g. "rqconfig 15 00" or "parsemidimb3 F0 7E ".
+struct ProtocolRecorder : MidiProtocol {
+    std::vector<std::string> calls;
+    static std::string hex(int v) { return qvsr::byte2hex(static_cast<std::uint8_t>(v)); }
+    void parsemidimb3(const ByteBuffer& mb) override {
+        calls.push_back("parsemidimb3 " + qvsr::mb2hex(mb, mb.size()));
+    }
+    void parsemidi(const ByteBuffer& mb) override {
+        calls.push_back("parsemidi " + qvsr::mb2hex(mb, mb.size()));
+    }
+    void cmd7e(int code) override { calls.push_back("cmd7e " + hex(code)); }
+    void rqconfig(int code, int start) override {
+        calls.push_back("rqconfig " + hex(code) + " " + hex(start));
+    }
+    void cmd7e2data(int code, int b, int c) override {
+        calls.push_back("cmd7e2data " + hex(code) + " " + hex(b) + " " + hex(c));
+    }
+    void setunitconfig(int item, int value) override {
+        calls.push_back("setunitconfig " + hex(item) + " " + hex(value));
+    }
+    void mmcread(int field) override { calls.push_back("mmcread " + hex(field)); }
+};
+
+struct DialogRecorder : DialogHandler {
+    QStringList messages;
+    DialogRecorder() { dialogs::setHandler(this); }
+    ~DialogRecorder() override { dialogs::setHandler(nullptr); }
+    void message(const QString& text) override { messages << text; }
+    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+};
+
+inline QApplication& testApp() {
+    static int argc = 1;
+    static char name[] = "midi_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = qApp ? nullptr : new QApplication(argc, argv);
+    (void)app;
+    return *static_cast<QApplication*>(QApplication::instance());
+}
+
+inline std::vector<std::string> rowsOf(const MonitorList& list) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < list.rowCount(); ++i)
+        out.emplace_back(list.rows().row(i));
+    return out;
+}
+
+inline std::vector<std::uint8_t> bytes(std::initializer_list<std::uint8_t> b) {
+    return b;
+}

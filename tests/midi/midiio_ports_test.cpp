@@ -1,0 +1,259 @@
+// The port layer and the receive path of the MIDI window, on the in-memory service.
+#include "midifixture.h"
+
+#include "monitorlist.h"
+#include "qvkey.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+class MidiPorts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testApp();
+        auto s = std::make_unique<InProcessMidiService>();
+        svc = s.get();
+        w = std::make_unique<midiio>(std::move(s), prefs, &host);
+        w->setProtocol(&proto);
+        w->quitHandler = [this] { ++quits; };
+    }
+    const MidiioUi& ui() const { return w->ui(); }
+    QStringList items(QComboBox* c) const {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    }
+
+    DialogRecorder dlg;
+    PrefsRecorder prefs;
+    HostRecorder host;
+    ProtocolRecorder proto;
+    InProcessMidiService* svc = nullptr;
+    std::unique_ptr<midiio> w;
+    int quits = 0;
+};
+
+const ByteBuffer revisionRequest{0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7};
+
+TEST_F(MidiPorts, SavedInputOnSecondOfThreeSourcesIsSelectedAndConnected) {
+    svc->addSource({"M", "Port 1", ""});
+    svc->addSource({"M", "Port 2", "Synth"});
+    svc->addSource({"", "Port 3", ""});
+    prefs.values["minport"] = "m:port 2:SYNTH"; // letter case does not matter
+
+    w->Refreshmidi();
+
+    EXPECT_EQ(items(ui().midiin), (QStringList{"Select", "M:Port 1", "M:Port 2:Synth", ":Port 3"}));
+    EXPECT_EQ(ui().midiin->currentIndex(), 2);
+    EXPECT_EQ(svc->connectedSource, 1u);
+    EXPECT_TRUE(w->inputOpen());
+    EXPECT_EQ(rowsOf(*ui().eListin), std::vector<std::string>{"inport.connectSource 0"});
+    EXPECT_EQ(prefs.values["minport"], "M:Port 2:Synth");
+    EXPECT_EQ(svc->clientName, "CoreMIDI");
+
+    // A connect code other than 0 shows in the row and leaves the key lit.
+    svc->connectCode = 5;
+    w->Refreshmidi();
+    EXPECT_TRUE(w->inputOpen());
+    EXPECT_EQ(rowsOf(*ui().eListin).front(), "inport.connectSource 5");
+    EXPECT_TRUE(dlg.messages.isEmpty());
+}
+
+TEST_F(MidiPorts, VanishedOutputFallsBackToFirstAndReplacesTheSavedName) {
+    svc->addDestination({"A", "out", ""});
+    svc->addDestination({"B", "out", ""});
+    prefs.values["moutport"] = "Gone:out";
+    w->Refreshmidi();
+    EXPECT_EQ(ui().MidiOut->currentIndex(), 1);
+    EXPECT_EQ(svc->openDestinationIndex, 0u);
+    EXPECT_TRUE(w->outputOpen());
+    EXPECT_EQ(prefs.values["moutport"], "A:out");
+    EXPECT_EQ(rowsOf(*ui().eListout).front(), "outport.connectSource 0");
+}
+
+TEST_F(MidiPorts, LaterOfTwoMatchingDestinationsWins) {
+    svc->addDestination({"X", "out", ""});
+    svc->addDestination({"A", "out", ""});
+    svc->addDestination({"X", "out", ""});
+    prefs.values["moutport"] = "X:out";
+    w->Refreshmidi();
+    EXPECT_EQ(ui().MidiOut->currentIndex(), 3);
+    EXPECT_EQ(svc->openDestinationIndex, 2u);
+}
+
+TEST_F(MidiPorts, NoDestinationLeavesSelectAndSendsNothingSilently) {
+    svc->addSource({"M", "in", ""});
+    w->Refreshmidi();
+    EXPECT_EQ(items(ui().MidiOut), QStringList{"Select"});
+    EXPECT_FALSE(w->outputOpen());
+    EXPECT_TRUE(w->inputOpen());
+    EXPECT_FALSE(prefs.values.contains("moutport"));
+    w->outlong(revisionRequest);
+    EXPECT_TRUE(dlg.messages.isEmpty());
+    EXPECT_EQ(host.midiok, std::vector<bool>{false});
+
+    // Clicking the dark key with "Select" chosen asks for a device.
+    w->moutopen_action();
+    EXPECT_EQ(dlg.messages, QStringList{"Please select an output device."});
+    EXPECT_FALSE(w->outputOpen());
+}
+
+TEST_F(MidiPorts, BothKeysOpenReportMidiOkAndSendReachesTheDestination) {
+    svc->addSource({"M", "in", ""});
+    svc->addDestination({"M", "out", ""});
+    w->Refreshmidi();
+    w->outlong(revisionRequest);
+    EXPECT_EQ(host.midiok, std::vector<bool>{true});
+    ASSERT_EQ(svc->destination(0).received.size(), 1u);
+    EXPECT_EQ(svc->destination(0).received[0], revisionRequest.vec());
+    // The window is hidden: no output row for the message.
+    EXPECT_EQ(rowsOf(*ui().eListout), std::vector<std::string>{"outport.connectSource 0"});
+}
+
+TEST_F(MidiPorts, ClosedOutputSendsNothingAndReopensTheSameRow) {
+    svc->addDestination({"A", "out", ""});
+    svc->addDestination({"B", "out", ""});
+    prefs.values["moutport"] = "B:out";
+    w->Refreshmidi();
+    const int writes = prefs.writes;
+
+    w->moutopen_action();
+    EXPECT_FALSE(w->outputOpen());
+    w->outlong(revisionRequest);
+    EXPECT_TRUE(svc->destination(1).received.empty());
+    EXPECT_TRUE(dlg.messages.isEmpty());
+
+    w->moutopen_action();
+    EXPECT_TRUE(w->outputOpen());
+    EXPECT_EQ(svc->openDestinationIndex, 1u);
+    EXPECT_EQ(prefs.writes, writes + 1);
+    EXPECT_EQ(prefs.values["moutport"], "B:out");
+    w->outlong(revisionRequest);
+    EXPECT_EQ(svc->destination(1).received.size(), 1u);
+    EXPECT_EQ(host.midiok.back(), false); // the input is not open
+}
+
+TEST_F(MidiPorts, ClosingTheInputStopsItsData) {
+    svc->addSource({"M", "in", ""});
+    w->Refreshmidi();
+    QTest::mouseClick(ui().minopen, Qt::LeftButton);
+    EXPECT_FALSE(w->inputOpen());
+    EXPECT_FALSE(svc->feed(0, bytes({0xF8})));
+    QTest::mouseClick(ui().minopen, Qt::LeftButton);
+    EXPECT_TRUE(w->inputOpen());
+    EXPECT_TRUE(svc->feed(0, bytes({0xF8})));
+}
+
+TEST_F(MidiPorts, LoopbackFeedsTheParserInsteadOfSending) {
+    svc->addDestination({"M", "out", ""});
+    w->Refreshmidi();
+    w->setvisible(true);
+    const_cast<QCheckBox*>(ui().miditest)->setChecked(true);
+    w->outlong(revisionRequest);
+    EXPECT_TRUE(svc->destination(0).received.empty());
+    EXPECT_EQ(proto.calls, std::vector<std::string>{"parsemidi F0 7E 7F 11 00 F7 "});
+    EXPECT_EQ(rowsOf(*ui().eListout).front(), "Output: Long Data F0 7E 7F 11 00 F7 ");
+}
+
+TEST_F(MidiPorts, RejectedSendShowsTheOutputErrorAndKeepsTheOutputOpen) {
+    svc->addDestination({"M", "out", ""});
+    w->Refreshmidi();
+    for (const auto& [code, text] : {std::pair{1, "1: Output In Use"}, {7, "7: Output unknown"}}) {
+        svc->sendCode = code;
+        dlg.messages.clear();
+        w->outlong(revisionRequest);
+        EXPECT_EQ(dlg.messages, QStringList{text});
+        EXPECT_TRUE(w->outputOpen());
+    }
+    dlg.messages.clear();
+    w->macmidierror(1, 4);
+    w->macmidierror(1, 7);
+    EXPECT_EQ(dlg.messages, (QStringList{"4: Input In Use", "7: Input unknown"}));
+}
+
+TEST_F(MidiPorts, MalformedMessageNeverReachesTheWire) {
+    svc->addDestination({"M", "out", ""});
+    w->Refreshmidi();
+    w->outlong(ByteBuffer{0xF0, 0x7E, 0x90, 0xF7});
+    w->outlong(ByteBuffer{0xF0, 0x7E, 0x7F});
+    EXPECT_TRUE(svc->destination(0).received.empty());
+    EXPECT_EQ(rowsOf(*ui().eListout).front().rfind("Output: not sent", 0), 0u);
+}
+
+TEST_F(MidiPorts, RefusedClientQuitsAndFailedPortCreationStillBuildsLists) {
+    svc->refuseClient = true;
+    w->Refreshmidi();
+    EXPECT_EQ(dlg.messages, QStringList{"Couldn't create a MIDI Client..."});
+    EXPECT_EQ(quits, 1);
+
+    dlg.messages.clear();
+    svc->refuseClient = false;
+    svc->outputPortCode = 3;
+    svc->addDestination({"M", "out", ""});
+    svc->addSource({"M", "in", ""});
+    w->Refreshmidi();
+    EXPECT_EQ(dlg.messages, QStringList{"MidiClient MBS Init failed: 3"});
+    EXPECT_EQ(items(ui().MidiOut), (QStringList{"Select", "M:out"}));
+    EXPECT_TRUE(w->inputOpen());
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(MidiPorts, OpeningTheWindowRefreshesOnceAndCaptionsTheKeys) {
+    svc->addSource({"M", "in", ""});
+    w->setvisible(true);
+    w->setvisible(false);
+    w->setvisible(true);
+    EXPECT_EQ(svc->clientsCreated, 1);
+    EXPECT_EQ(ui().minopen->caption(), "open");
+    EXPECT_EQ(ui().moutopen->caption(), "open");
+    EXPECT_TRUE(w->inputOpen());
+}
+
+TEST_F(MidiPorts, ReceivedBlocksReachTheParserUnchangedAndInOrder) {
+    svc->addSource({"M", "in", ""});
+    w->Refreshmidi();
+    svc->feed(0, bytes({0xF0, 0x7E, 0x7F}));
+    svc->feed(0, {});
+    svc->feed(0, bytes({0x21, 0x06, 0x01}));
+    svc->feed(0, bytes({0x02, 0xF7}));
+    EXPECT_TRUE(proto.calls.empty()); // nothing before the GUI thread's turn
+    QCoreApplication::processEvents();
+    EXPECT_EQ(proto.calls,
+              (std::vector<std::string>{"parsemidimb3 F0 7E 7F ", "parsemidimb3 21 06 01 ",
+                                        "parsemidimb3 02 F7 "}));
+}
+
+TEST_F(MidiPorts, BlocksFromTheServiceThreadKeepTheirOrder) {
+    svc->addSource({"M", "in", ""});
+    w->Refreshmidi();
+    std::thread service([this] {
+        for (int i = 0; i < 2000; ++i)
+            svc->feed(0, bytes({0xB0, static_cast<std::uint8_t>(i & 0x7F),
+                                static_cast<std::uint8_t>(i >> 7)}));
+    });
+    service.join();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(proto.calls.size(), 2000u);
+    for (int i = 0; i < 2000; ++i) {
+        const ByteBuffer expect{0xB0, static_cast<std::uint8_t>(i & 0x7F),
+                                static_cast<std::uint8_t>(i >> 7)};
+        ASSERT_EQ(proto.calls[i], "parsemidimb3 " + qvsr::mb2hex(expect, 3)) << i;
+    }
+}
+
+TEST_F(MidiPorts, ServiceReportsBecomeOutputRows) {
+    svc->raiseError("port gone");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowsOf(*ui().eListout), std::vector<std::string>{"MIDI service: port gone"});
+}
+
+} // namespace
