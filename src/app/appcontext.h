@@ -1,0 +1,133 @@
+// The application-wide context: owns the protocol module, the preferences and every window,
+// creates each window at its first use, and wires them to one another.
+#pragma once
+
+#include "gpohost.h"
+#include "mainhost.h"
+#include "menubar1.h"
+#include "midilinks.h"
+#include "midisr.h"
+#include "midisrprotocol.h"
+#include "receivers.h"
+#include "unitinfohost.h"
+
+#include "config.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class Configw;
+class flash;
+class gpow;
+class keybd;
+class Main;
+class MidiService;
+class midiio;
+class softwarew;
+
+class AppContext : public QObject,
+                   public MenuCommands,
+                   public MainHost,
+                   public LauncherHost,
+                   public GpoHost,
+                   public MidiHost,
+                   public MidiPreferences,
+                   public ConfigReceiver,
+                   public MessageReceiver {
+    Q_OBJECT
+public:
+    // prefsFolder holds rx-9.ini; definitionPath is the RX-9.qvf to read.
+    AppContext(std::unique_ptr<MidiService> service, const QString& prefsFolder,
+               const QString& definitionPath, QObject* parent = nullptr);
+    ~AppContext() override;
+
+    // The start-up order: menu bar, preferences under "rx-9", then the launcher as the first
+    // window (which brings up the main window and hides the others).
+    void start();
+
+    // The windows, each created at its first use.
+    Main& main();
+    midiio& midi();
+    Configw& configw();
+    gpow& gpo();
+    softwarew& info();
+    flash& launcher();
+    keybd& keypad();
+    bool hasConfigw() const { return m_configw != nullptr; }
+
+    midisr& protocol() { return sr; }
+    config& preferences() { return prefs; }
+    MenuBar1& menus() { return *m_menus; }
+
+    // MenuCommands
+    void FileQuit() override;
+    void HelpManuals() override;
+    void RefreshRevision() override;
+    void ViewMidi() override;
+    void RefreshUpdateConfig() override;
+    void ViewConfiguration() override;
+    void ViewFirmwareupdate() override;
+    void TestGPOout() override;
+    void ViewFlash() override;
+    void ViewGPO() override;
+
+    // MainHost
+    void midiSetvisible(bool visible) override;
+    void midiTogvisible() override;
+    bool midiPortsOpen() const override;
+    void configRqconfig() override;
+    void configSetSumode(int mode) override;
+    void configUpdlit() override;
+    void configShowSheet(QWidget* over) override;
+    void showGpo() override;
+
+    // LauncherHost
+    bool outputOpen() const override;
+    void setFupdate(bool on) override;
+    void showAndHideMain() override;
+    void hideOtherWindows() override;
+    void showAndHideUnitInfo() override;
+    void showMain() override;
+    void Midiclose() override;
+    void quit() override;
+
+    // GpoHost
+    std::optional<QString> keypad(const QString& start, bool clr2hours) override;
+    QString mtcdispCaption() const override;
+    QString lastlocate() const override;
+    void setLastlocate(const QString& tc) override;
+    bool midiOutputOpen() const override;
+
+    // MidiHost
+    void setmidiok(bool ok) override;
+    bool gpoVisible() const override;
+
+    // MidiPreferences
+    QString getstring(const QString& key) override;
+    void putstring(const QString& key, const QString& value) override;
+
+    // ConfigReceiver: the first configuration reply creates the configuration window.
+    void Updconf() override;
+
+    // MessageReceiver
+    void msgBox(const std::string& text) override;
+
+private:
+    config prefs;
+    Receivers receivers;
+    midisr sr;
+    MidisrProtocol protocolLink{sr};
+    std::unique_ptr<MidiService> pendingService;
+    QString definitionPath;
+    std::unique_ptr<MenuBar1> m_menus;
+
+    keybd* m_keypad = nullptr;
+    Main* m_main = nullptr;
+    midiio* m_midi = nullptr;
+    Configw* m_configw = nullptr;
+    gpow* m_gpo = nullptr;
+    softwarew* m_info = nullptr;
+    flash* m_launcher = nullptr;
+};

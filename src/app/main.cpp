@@ -1,0 +1,39 @@
+// rx9panel: the control panel for the RX-9 timecode unit.
+#include "app.h"
+#include "appcontext.h"
+#include "rtmidiservice.h"
+#include "simulatedservice.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QIcon>
+
+int main(int argc, char** argv) {
+    App app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rx9panel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(RX9_VERSION_TEXT));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/app/rx9panel.png")));
+
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Control panel for the RX-9 timecode unit"));
+    options.addHelpOption();
+    options.addVersionOption();
+    const QCommandLineOption simulate(
+        QStringLiteral("simulate"),
+        QStringLiteral("Offer a simulated RX-9 (\"RX-9 Simulator\") instead of the MIDI ports."));
+    options.addOption(simulate);
+    options.process(app);
+
+    std::unique_ptr<MidiService> service;
+    if (options.isSet(simulate))
+        service = std::make_unique<SimulatedMidiService>();
+    else
+        service = std::make_unique<RtMidiService>();
+
+    // The preferences live in the folder the program runs from; the definition file beside
+    // the program.
+    const QString definition = QDir(QCoreApplication::applicationDirPath()).filePath("RX-9.qvf");
+    AppContext context(std::move(service), QDir::currentPath(), definition);
+    context.start();
+    return app.exec();
+}

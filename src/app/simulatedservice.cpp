@@ -1,0 +1,61 @@
+// A MIDI service whose one source and one destination are a simulated RX-9 inside the panel.
+#include "simulatedservice.h"
+
+#include <QDateTime>
+
+SimulatedMidiService::SimulatedMidiService(QObject* parent) : QObject(parent) {
+    // What the unit sends reaches the panel only while its source is connected, as on a wire.
+    sim.setSender([this](std::vector<std::uint8_t> bytes) {
+        if (sourceConnected) deliver(std::move(bytes));
+    });
+    const QDateTime now = QDateTime::currentDateTime();
+    sim.rtc().set({now.time().hour(), now.time().minute(), std::min(now.time().second(), 59),
+                   now.date().year() % 100, now.date().month(), now.date().day(),
+                   now.date().dayOfWeek() % 7 + 1});
+    // The unit's own time runs with the computer's; a short period keeps quarter frames
+    // (one every 10 ms at 25 frames per second) evenly spaced.
+    elapsed.start();
+    clock.setTimerType(Qt::PreciseTimer);
+    connect(&clock, &QTimer::timeout, this, &SimulatedMidiService::tick);
+    clock.start(5);
+}
+
+void SimulatedMidiService::tick() {
+    const std::int64_t now = elapsed.elapsed();
+    if (now > advancedMs) {
+        sim.advance(now - advancedMs);
+        advancedMs = now;
+    }
+}
+
+bool SimulatedMidiService::createClient(const std::string&) {
+    sourceConnected = destinationOpen = false;
+    return true;
+}
+int SimulatedMidiService::createOutputPort(const std::string&) { return 0; }
+int SimulatedMidiService::createInputPort(const std::string&) { return 0; }
+
+std::vector<MidiEndpointInfo> SimulatedMidiService::sources() { return {{portName, "", ""}}; }
+std::vector<MidiEndpointInfo> SimulatedMidiService::destinations() {
+    return {{portName, "", ""}};
+}
+
+int SimulatedMidiService::connectSource(std::size_t index) {
+    if (index != 0) return -1;
+    sourceConnected = true;
+    return 0;
+}
+void SimulatedMidiService::disconnectSource() { sourceConnected = false; }
+
+int SimulatedMidiService::openDestination(std::size_t index) {
+    if (index != 0) return -1;
+    destinationOpen = true;
+    return 0;
+}
+void SimulatedMidiService::closeDestination() { destinationOpen = false; }
+
+int SimulatedMidiService::send(const std::uint8_t* data, std::size_t size) {
+    if (!destinationOpen) return -1;
+    sim.feed(data, size);
+    return 0;
+}
