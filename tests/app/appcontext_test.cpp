@@ -2,7 +2,6 @@
 // for a reply that reaches outside the unit configuration, and a live run on the simulated unit.
 #include "app.h"
 #include "appcontext.h"
-#include "dialogs.h"
 #include "flash.h"
 #include "gpow.h"
 #include "inprocessmidiservice.h"
@@ -14,6 +13,7 @@
 #include "simulatedservice.h"
 #include "softwarew.h"
 
+#include "dialogrecorder.h"
 #include "qtwait.h"
 
 #include <QAction>
@@ -26,27 +26,10 @@
 
 namespace {
 
-struct Messages : DialogHandler {
-    QStringList shown;
-    void message(const QString& t) override { shown << t; }
-    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-};
-
 class Panel : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dialogs::setHandler(&messages);
-        ASSERT_TRUE(prefs.isValid());
-    }
-    void TearDown() override {
-        context.reset();
-        dialogs::setHandler(nullptr);
-    }
+    void SetUp() override { ASSERT_TRUE(prefs.isValid()); }
+    void TearDown() override { context.reset(); }
 
     // A unit on the in-memory service: one source and one destination.
     InProcessMidiService& startWithInProcessUnit() {
@@ -61,7 +44,7 @@ protected:
     }
 
     QTemporaryDir prefs;
-    Messages messages;
+    DialogRecorder dlg;
     std::unique_ptr<AppContext> context;
 };
 
@@ -86,7 +69,7 @@ TEST_F(Panel, StartsWithTheLauncherAloneAndTheOtherWindowsCreatedHidden) {
     EXPECT_FALSE(context->launcher().isVisible());
     EXPECT_FALSE(context->midi().isVisible());
     EXPECT_FALSE(context->gpo().isVisible());
-    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(dlg.messages.isEmpty());
 }
 
 TEST_F(Panel, ViewTestTogglesTheUnitInformationWindowAndThePoll) {
@@ -121,13 +104,13 @@ TEST_F(Panel, AReplyReachingPastTheConfigurationIsReportedOnceAndThePanelGoesOn)
     // Unit configuration from index 0xFC with eight values: indices 257 and up do not exist.
     service.feed(0, {0xF0, 0x7E, 0x7F, 0x25, 0x09, 0x7C, 1, 2, 3, 4, 5, 6, 0x40, 7, 8, 0x00,
                      0xF7});
-    EXPECT_EQ_EVENTUALLY(messages.shown, QStringList{"An OutOfBounds Exception error has occurred!"},
+    EXPECT_EQ_EVENTUALLY(dlg.messages, QStringList{"An OutOfBounds Exception error has occurred!"},
                          5000);
     EXPECT_EQ(context->protocol().Uconfig[256], 5);
     // The panel still decodes what comes next.
     service.feed(0, {0xF0, 0x7E, 0x7F, 0x40, 0x04, 0x01, 0x00, 0x59, 0x24, 0x00, 0xF7});
     EXPECT_EQ_EVENTUALLY(context->main().kgenrst()->text(), QString("01:00:59:24"), 5000);
-    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(dlg.messages.size(), 1);
 }
 
 TEST_F(Panel, SetToPcTimeWithoutAnOutputSaysSoAndTheProgramGoesOn) {
@@ -138,7 +121,7 @@ TEST_F(Panel, SetToPcTimeWithoutAnOutputSaysSoAndTheProgramGoesOn) {
     context->start();
     ASSERT_FALSE(context->midi().outputOpen());
     QTest::mouseClick(context->launcher().BevelButton1, Qt::LeftButton);
-    EXPECT_EQ(messages.shown, QStringList{"No Midi Output"});
+    EXPECT_EQ(dlg.messages, QStringList{"No Midi Output"});
     EXPECT_TRUE(context->launcher().isVisible());
     EXPECT_EQ(context->main().showmidi()->caption(), "Midi Not Enabled");
 }

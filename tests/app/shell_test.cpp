@@ -1,7 +1,6 @@
 // The failure report and the menu bar, with the application object as the running QApplication.
 #include "app.h"
 #include "bytebuffer.h"
-#include "dialogs.h"
 #include "menubar1.h"
 
 #include <QAction>
@@ -11,22 +10,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "dialogrecorder.h"
 #include "qtwait.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct MessageRecorder : DialogHandler {
-    QStringList messages;
-    void message(const QString& text) override { messages << text; }
-    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-};
 
 struct CommandRecorder : MenuCommands {
     QStringList calls;
@@ -44,9 +33,7 @@ struct CommandRecorder : MenuCommands {
 
 class Shell : public ::testing::Test {
 protected:
-    void SetUp() override { dialogs::setHandler(&recorder); }
-    void TearDown() override { dialogs::setHandler(nullptr); }
-    MessageRecorder recorder;
+    DialogRecorder recorder;
 };
 
 } // namespace

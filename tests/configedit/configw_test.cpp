@@ -1,8 +1,9 @@
 // The configuration window: scrolling, section keys, value changes, replies and the layout.
 #include "config.h"
 #include "configw.h"
-#include "dialogs.h"
+#include "dialogrecorder.h"
 #include "midisr.h"
+#include "quietreceivers.h"
 #include "qvkey.h"
 #include "qvmenu.h"
 
@@ -30,44 +31,6 @@ public:
     void outlong(const ByteBuffer& mb) override { sent.push_back(mb); }
 };
 
-class RecordingDialogs : public DialogHandler {
-public:
-    QStringList messages;
-    void message(const QString& text) override { messages << text; }
-    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-};
-
-// The reply decoder also reports to the main window and asks the monitor; neither matters here.
-class QuietMain : public MainReceiver {
-public:
-    void Setled(const ByteBuffer&) override {}
-    void UpdGenrst(const ByteBuffer&) override {}
-    void Updconfig() override {}
-    void Dispstd(int) override {}
-    void setMtcdispCaption(const std::string&) override {}
-    void setMpozCaption(const std::string&) override {}
-    std::string mpozCaption() const override { return {}; }
-};
-
-class QuietMonitor : public MonitorReceiver {
-public:
-    bool fvisible() const override { return false; }
-    void addInLine(const std::string&) override {}
-    void incack() override {}
-    void pointerr() override {}
-    void Frmerr() override {}
-    void Secerr() override {}
-    bool mtcboxVisible() const override { return false; }
-    int allmtcIndex() const override { return 0; }
-    bool mtccaptureChecked() const override { return false; }
-    void setMtcstr(int, const std::string&) override {}
-};
-
 // A menu line for item `item` with caption "C<item>" and n choices "v0" ... "v<n-1>".
 QString menuLine(int item, int n) {
     QString line = QString::number(item) + "\tC" + QString::number(item) + "\t0";
@@ -79,17 +42,13 @@ QString menuLine(int item, int n) {
 class ConfigwTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dialogs::setHandler(&dialogRecorder);
         ASSERT_TRUE(folder.isValid());
         receivers.out = &out;
         receivers.main = &mainStub;
         receivers.monitor = &monitorStub;
         prefs.initconfig("rx-9");
     }
-    void TearDown() override {
-        window.reset();
-        dialogs::setHandler(nullptr);
-    }
+    void TearDown() override { window.reset(); }
 
     // Writes the definition file with the given normal and advanced lines and builds the window.
     void open(const QStringList& norm, const QStringList& advan = {}) {
@@ -130,9 +89,11 @@ protected:
     }
 
     RecordingOut out;
+    // The reply decoder also reports to the main window and asks the monitor; neither matters
+    // here.
     QuietMain mainStub;
-    QuietMonitor monitorStub;
-    RecordingDialogs dialogRecorder;
+    ClosedMonitor monitorStub;
+    DialogRecorder dialogRecorder;
     Receivers receivers;
     midisr sr{receivers};
     QTemporaryDir folder;

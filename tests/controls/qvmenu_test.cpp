@@ -1,7 +1,7 @@
 // The menu grid: filling from a definition line, grid shape, hit tests, line breaking,
 // alignment, the justify message and repaints.
 #include "controltest.h"
-#include "dialogs.h"
+#include "dialogrecorder.h"
 #include "qvmenu.h"
 
 #include <QSignalSpy>
@@ -9,18 +9,6 @@
 namespace {
 
 class QvmenuTest : public ControlTest {};
-
-class RecordingDialogs : public DialogHandler {
-public:
-    QStringList messages;
-    void message(const QString& text) override { messages << text; }
-    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-};
 
 const QString referenceLine = "12\tReference\t0\tVideo\tWord Clock\tInternal";
 
@@ -199,15 +187,13 @@ TEST_F(QvmenuTest, AlignedX) {
 }
 
 TEST_F(QvmenuTest, SetjustifyAboveTwoShowsTheMessageAndKeepsTheAlignment) {
-    RecordingDialogs dialogs;
-    dialogs::setHandler(&dialogs);
+    DialogRecorder dialogs;
     qvmenu menu;
     menu.Setjustify(5);
     EXPECT_EQ(menu.justify(), 0);
     menu.Setjustify(2);
     EXPECT_EQ(menu.justify(), 2);
     menu.Setjustify(2);
-    dialogs::setHandler(nullptr);
     EXPECT_EQ(dialogs.messages, QStringList{"0=Left, 1=center, 2=right"});
 }
 

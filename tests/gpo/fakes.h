@@ -1,8 +1,8 @@
-// A host that answers the keypad, a wire that records what the protocol sends, and a dialog
-// handler that answers file dialogs and records messages.
+// A host that answers the keypad, a wire that records what the protocol sends, and the editor
+// window's fixture with the shared dialog recorder.
 #pragma once
 
-#include "dialogs.h"
+#include "dialogrecorder.h"
 #include "gpohost.h"
 #include "receivers.h"
 
@@ -42,27 +42,6 @@ struct FakeHost : GpoHost {
 struct Wire : MidiOut {
     std::vector<ByteBuffer> sent;
     void outlong(const ByteBuffer& mb) override { sent.push_back(mb); }
-};
-
-struct FakeDialogs : DialogHandler {
-    QStringList messages;
-    QString openAnswer, saveAnswer;
-    QString lastTitle, lastFilter, lastSuggested;
-
-    FakeDialogs() { dialogs::setHandler(this); }
-    ~FakeDialogs() override { dialogs::setHandler(nullptr); }
-
-    void message(const QString& text) override { messages << text; }
-    QString openFile(const QString& title, const QString&, const QString& filter,
-                     const QString& suggested) override {
-        lastTitle = title, lastFilter = filter, lastSuggested = suggested;
-        return openAnswer;
-    }
-    QString saveFile(const QString& title, const QString&, const QString& filter,
-                     const QString& suggested) override {
-        lastTitle = title, lastFilter = filter, lastSuggested = suggested;
-        return saveAnswer;
-    }
 };
 
 inline ByteBuffer bytes(std::initializer_list<std::uint8_t> b) { return ByteBuffer(b); }
@@ -115,9 +94,10 @@ protected:
         return out;
     }
     QByteArray save(const QString& name) {
-        dlg.saveAnswer = dir.filePath(name);
+        const QString path = dir.filePath(name);
+        dlg.saveAnswers = {path};
         press("kwrite");
-        QFile f(qvtdialogs::withQvtExtension(dlg.saveAnswer));
+        QFile f(qvtdialogs::withQvtExtension(path));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     void load(const QByteArray& content) {
@@ -126,7 +106,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
         f.close();
-        dlg.openAnswer = path;
+        dlg.openAnswers = {path};
         press("kread");
     }
 
@@ -134,7 +114,7 @@ protected:
     Wire wire;
     Receivers receivers{&wire};
     midisr sr{receivers};
-    FakeDialogs dlg;
+    DialogRecorder dlg;
     QTemporaryDir dir;
     gpow w{host, sr};
 };

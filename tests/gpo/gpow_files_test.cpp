@@ -47,13 +47,13 @@ TEST_F(GpoWindowTest, SaveNamesAndFailures) {
 
     // Cancelled: nothing written, but the list has been sorted.
     addEvents({"02:00:00:00", "01:00:00:00"});
-    dlg.saveAnswer.clear();
+    dlg.saveAnswers.clear();
     press("kwrite");
     EXPECT_EQ(column0(), QStringList({"01:00:00:00", "02:00:00:00"}));
     EXPECT_TRUE(dlg.messages.isEmpty());
 
     // A file that cannot be written is reported, not passed over in silence.
-    dlg.saveAnswer = dir.filePath("no/such/folder/x.qvt");
+    dlg.saveAnswers = {dir.filePath("no/such/folder/x.qvt")};
     press("kwrite");
     ASSERT_EQ(dlg.messages.size(), 1);
     EXPECT_TRUE(dlg.messages[0].contains("could not be written"));
@@ -107,9 +107,9 @@ TEST_F(GpoWindowTest, OverLongLinesIgnoreTheirExtraFields) {
 
 TEST_F(GpoWindowTest, CancelledOrMissingLoadChangesNothing) {
     addEvents({"01:00:00:00"});
-    dlg.openAnswer.clear();
+    dlg.openAnswers.clear();
     press("kread");
-    dlg.openAnswer = dir.filePath("missing.qvt");
+    dlg.openAnswers = {dir.filePath("missing.qvt")};
     press("kread");
     EXPECT_EQ(column0(), QStringList({"01:00:00:00"}));
     EXPECT_EQ(w.configList()->rowCount(), 3);
@@ -126,7 +126,7 @@ TEST_F(GpoWindowTest, SaveLoadSaveGivesTheSameFile) {
     const QByteArray first = save("a.qvt");
 
     press("kclear");
-    dlg.openAnswer = dir.filePath("a.qvt");
+    dlg.openAnswers = {dir.filePath("a.qvt")};
     press("kread");
     EXPECT_EQ(w.eventList()->heading(8), "Locate");
     EXPECT_EQ(save("b.qvt"), first);
@@ -137,7 +137,7 @@ TEST_F(GpoWindowTest, ShippedExampleLoadsAndSavesUnchanged) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray original = f.readAll();
-    dlg.openAnswer = path;
+    dlg.openAnswers = {path};
     press("kread");
     EXPECT_EQ(w.eventList()->heading(4), "Smoke");
     EXPECT_EQ(w.eventList()->rowCount(), 7);

@@ -1,7 +1,7 @@
 // Recorders for the MIDI window's links, and a window on the in-memory service.
 #pragma once
 
-#include "dialogs.h"
+#include "dialogrecorder.h"
 #include "inprocessmidiservice.h"
 #include "midiio.h"
 #include "monitorlist.h"
@@ -53,19 +53,6 @@ struct ProtocolRecorder : MidiProtocol {
         calls.push_back("setunitconfig " + hex(item) + " " + hex(value));
     }
     void mmcread(int field) override { calls.push_back("mmcread " + hex(field)); }
-};
-
-struct DialogRecorder : DialogHandler {
-    QStringList messages;
-    DialogRecorder() { dialogs::setHandler(this); }
-    ~DialogRecorder() override { dialogs::setHandler(nullptr); }
-    void message(const QString& text) override { messages << text; }
-    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
 };
 
 inline QApplication& testApp() {

@@ -4,13 +4,13 @@
 #include "keybd.h"
 #include "keypadrunner.h"
 #include "mainhost.h"
+#include "quietreceivers.h"
 #include "receivers.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <string>
 #include <vector>
 
 class RecordingOut : public MidiOut {
@@ -60,26 +60,4 @@ public:
     QString shownText;
     int shownCursor = -1;
     bool shownKvalid = true;
-};
-
-// The monitor and GPO windows as the decoders see them, closed and silent.
-class ClosedMonitor : public MonitorReceiver {
-public:
-    bool fvisible() const override { return false; }
-    void addInLine(const std::string&) override {}
-    void incack() override {}
-    void pointerr() override {}
-    void Frmerr() override {}
-    void Secerr() override {}
-    bool mtcboxVisible() const override { return false; }
-    int allmtcIndex() const override { return 0; }
-    bool mtccaptureChecked() const override { return false; }
-    void setMtcstr(int, const std::string&) override {}
-};
-
-class HiddenGpo : public GpoReceiver {
-public:
-    bool gpoVisible() const override { return false; }
-    void Updgpoutdata() override {}
-    void setGototcCaption(const std::string&) override {}
 };

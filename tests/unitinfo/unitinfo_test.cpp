@@ -1,6 +1,5 @@
 // The unit information window and the launcher, driven with a recorder in place of the
 // transport and a host whose clock and output state the tests set.
-#include "dialogs.h"
 #include "flash.h"
 #include "led8h.h"
 #include "midisr.h"
@@ -16,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "dialogrecorder.h"
 #include "qtwait.h"
 
 #include <gtest/gtest.h>
@@ -45,26 +45,13 @@ struct FakeHost : LauncherHost {
     void quit() override { calls << "quit"; }
 };
 
-struct Messages : DialogHandler {
-    QStringList shown;
-    void message(const QString& t) override { shown << t; }
-    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-};
-
 class UnitInfo : public ::testing::Test {
 protected:
-    void SetUp() override { dialogs::setHandler(&messages); }
-    void TearDown() override { dialogs::setHandler(nullptr); }
     Recorder rec;
     Receivers receivers = rec.receivers();
     midisr sr{receivers};
     FakeHost host;
-    Messages messages;
+    DialogRecorder dlg;
 };
 
 } // namespace
@@ -157,7 +144,7 @@ TEST_F(UnitInfo, LauncherWithoutOutputSaysSoAndSendsNothing) {
     flash f(sr, host);
     host.output = false;
     QTest::mouseClick(f.BevelButton1, Qt::LeftButton);
-    EXPECT_EQ(messages.shown, QStringList{"No Midi Output"});
+    EXPECT_EQ(dlg.messages, QStringList{"No Midi Output"});
     EXPECT_TRUE(rec.sent.empty());
     EXPECT_FALSE(host.calls.contains("quit"));
 }
