@@ -8,6 +8,7 @@
 #include "midisr.h"
 #include "qvkey.h"
 #include "qvmenu.h"
+#include "widgetplacement.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -33,23 +34,6 @@ Qt::WindowFlags configwFlags() {
 #endif
     return f;
 }
-
-// The window's frame position and size as the preferences store sees them.
-class WidgetPlacement : public WindowPlacement {
-public:
-    explicit WidgetPlacement(QWidget& w) : w(w) {}
-    int left() const override { return w.pos().x(); }
-    int top() const override { return w.pos().y(); }
-    int width() const override { return w.width(); }
-    int height() const override { return w.height(); }
-    void setLeft(int left) override { w.move(left, w.pos().y()); }
-    void setTop(int top) override { w.move(w.pos().x(), top); }
-    void setWidth(int width) override { w.resize(width, w.height()); }
-    void setHeight(int height) override { w.resize(w.width(), height); }
-
-private:
-    QWidget& w;
-};
 
 } // namespace
 

@@ -6,29 +6,13 @@
 #include "qvkey.h"
 #include "qvpoz.h"
 #include "qvsr.h"
+#include "widgetplacement.h"
 
 #include <QFont>
 #include <QKeyEvent>
 #include <QPushButton>
 
 namespace {
-
-// The keypad's place as the preferences store sees it.
-class Placement : public WindowPlacement {
-public:
-    explicit Placement(QWidget& w) : w(w) {}
-    int left() const override { return w.x(); }
-    int top() const override { return w.y(); }
-    int width() const override { return w.width(); }
-    int height() const override { return w.height(); }
-    void setLeft(int left) override { w.move(left, w.y()); }
-    void setTop(int top) override { w.move(w.x(), top); }
-    void setWidth(int width) override { w.resize(width, w.height()); }
-    void setHeight(int height) override { w.resize(w.width(), height); }
-
-private:
-    QWidget& w;
-};
 
 const QColor layoutLit(128, 255, 128);
 const QString zeroTimecode = QStringLiteral("00:00:00:00");
@@ -82,7 +66,7 @@ keybd::keybd(config* prefs, QWidget* parent)
 
     // Opening: saved place, digit captions, display and key colours, captions.
     if (m_prefs) {
-        Placement place(*this);
+        WidgetPlacement place(*this);
         m_prefs->getwindowpoz(place, QStringLiteral("kbd"));
     }
     for (int i = 0; i < 10; ++i)
@@ -282,6 +266,6 @@ void keybd::finish(bool accepted) {
 
 void keybd::savePosition() {
     if (!m_prefs) return;
-    Placement place(*this);
+    WidgetPlacement place(*this);
     m_prefs->putwindowpoz(place, QStringLiteral("kbd"));
 }
