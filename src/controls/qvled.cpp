@@ -2,6 +2,7 @@
 #include "qvled.h"
 
 #include "controlpaint.h"
+#include "repaintingsetter.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -10,27 +11,19 @@
 qvled::qvled(QWidget* parent) : QWidget(parent) {}
 
 void qvled::setLitColor(const QColor& c) {
-    if (c == m_litcolor) return;
-    m_litcolor = c;
-    update();
+    controls::setAndRepaint(*this, m_litcolor, c);
 }
 
 void qvled::setOffColor(const QColor& c) {
-    if (c == m_offcolor) return;
-    m_offcolor = c;
-    update();
+    controls::setAndRepaint(*this, m_offcolor, c);
 }
 
 void qvled::setBorder(bool b) {
-    if (b == m_border) return;
-    m_border = b;
-    update();
+    controls::setAndRepaint(*this, m_border, b);
 }
 
 void qvled::setlit(bool b) {
-    if (b == m_lit) return;
-    m_lit = b;
-    update();
+    controls::setAndRepaint(*this, m_lit, b);
 }
 
 void qvled::setcolor(const QString& name) {
@@ -50,9 +43,7 @@ void qvled::setheight(int h) {
 }
 
 void qvled::setrad(int r) {
-    if (r == m_rad) return;
-    m_rad = r;
-    update();
+    controls::setAndRepaint(*this, m_rad, r);
 }
 
 void qvled::redraw(QPainter& p) {

@@ -4,6 +4,7 @@
 #include "controlpaint.h"
 #include "dialogs.h"
 #include "qvsr.h"
+#include "repaintingsetter.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -11,58 +12,50 @@
 
 qvmenu::qvmenu(QWidget* parent) : QWidget(parent) {}
 
-namespace {
-template <typename T> bool store(T& field, const T& value) {
-    if (field == value) return false;
-    field = value;
-    return true;
-}
-} // namespace
-
 void qvmenu::setTextFont(const QString& name) {
-    if (store(m_textfont, name)) update();
+    controls::setAndRepaint(*this, m_textfont, name);
 }
 void qvmenu::setCaptionColor(const QColor& c) {
-    if (store(m_captioncolor, c)) update();
+    controls::setAndRepaint(*this, m_captioncolor, c);
 }
 void qvmenu::setTextSize(int n) {
-    if (store(m_textsize, n)) update();
+    controls::setAndRepaint(*this, m_textsize, n);
 }
 void qvmenu::setBarHeight(int h) {
-    if (store(m_barheight, h)) update();
+    controls::setAndRepaint(*this, m_barheight, h);
 }
 void qvmenu::setRad(int r) {
-    if (store(m_rad, r)) update();
+    controls::setAndRepaint(*this, m_rad, r);
 }
 void qvmenu::setColMax(int n) {
-    if (store(m_colmax, n)) update();
+    controls::setAndRepaint(*this, m_colmax, n);
 }
 void qvmenu::setLrsp(int n) {
-    if (store(m_lrsp, n)) update();
+    controls::setAndRepaint(*this, m_lrsp, n);
 }
 void qvmenu::setOffColor(const QColor& c) {
-    if (store(m_offcolor, c)) update();
+    controls::setAndRepaint(*this, m_offcolor, c);
 }
 void qvmenu::setTextColor(const QColor& c) {
-    if (store(m_textcolor, c)) update();
+    controls::setAndRepaint(*this, m_textcolor, c);
 }
 void qvmenu::setXsp(int n) {
-    if (store(m_xsp, n)) update();
+    controls::setAndRepaint(*this, m_xsp, n);
 }
 void qvmenu::setYsp(int n) {
-    if (store(m_ysp, n)) update();
+    controls::setAndRepaint(*this, m_ysp, n);
 }
 void qvmenu::setItemIndex(int i) {
-    if (store(m_itemindex, i)) update();
+    controls::setAndRepaint(*this, m_itemindex, i);
 }
 void qvmenu::setLitColor(const QColor& c) {
-    if (store(m_litcolor, c)) update();
+    controls::setAndRepaint(*this, m_litcolor, c);
 }
 void qvmenu::setBBorder(bool b) {
-    if (store(m_bborder, b)) update();
+    controls::setAndRepaint(*this, m_bborder, b);
 }
 void qvmenu::setBBColor(const QColor& c) {
-    if (store(m_bbcolor, c)) update();
+    controls::setAndRepaint(*this, m_bbcolor, c);
 }
 
 void qvmenu::open() {
@@ -80,11 +73,11 @@ bool qvmenu::event(QEvent* e) {
 }
 
 void qvmenu::setfcolor(const QColor& c) {
-    if (store(m_fcolor, c)) update();
+    controls::setAndRepaint(*this, m_fcolor, c);
 }
 
 void qvmenu::Setcaption(const QString& s) {
-    if (store(m_caption, s)) update();
+    controls::setAndRepaint(*this, m_caption, s);
 }
 
 void qvmenu::Setjustify(int j) {

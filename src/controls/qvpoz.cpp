@@ -3,50 +3,11 @@
 
 #include "controlpaint.h"
 
-#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
-qvpoz::qvpoz(QWidget* parent) : QWidget(parent) {}
-
-namespace {
-template <typename T> bool store(T& field, const T& value) {
-    if (field == value) return false;
-    field = value;
-    return true;
-}
-} // namespace
-
-void qvpoz::setLitColor(const QColor& c) {
-    if (store(m_litcolor, c)) update();
-}
-void qvpoz::setOffColor(const QColor& c) {
-    if (store(m_offcolor, c)) update();
-}
-void qvpoz::setTextFont(const QString& name) {
-    if (store(m_textfont, name)) update();
-}
-void qvpoz::setTextLitColor(const QColor& c) {
-    if (store(m_textLitcolor, c)) update();
-}
-void qvpoz::setTextOffColor(const QColor& c) {
-    if (store(m_textOffColor, c)) update();
-}
-void qvpoz::setTextSize(int n) {
-    if (store(m_textsize, n)) update();
-}
-void qvpoz::setBold(bool b) {
-    if (store(m_bold, b)) update();
-}
-void qvpoz::setUnderline(bool b) {
-    if (store(m_underline, b)) update();
-}
-void qvpoz::setItalic(bool b) {
-    if (store(m_italic, b)) update();
-}
-void qvpoz::setHighlight(bool b) {
-    if (store(m_highlight, b)) update();
-}
+qvpoz::qvpoz(QWidget* parent)
+    : CaptionedControl(parent, QColor(208, 208, 208), QStringLiteral("Caption")) {}
 
 void qvpoz::open() {
     if (m_opened) return;
@@ -56,44 +17,9 @@ void qvpoz::open() {
     update();
 }
 
-bool qvpoz::event(QEvent* e) {
-    if (e->type() == QEvent::Polish) open();
-    return QWidget::event(e);
-}
-
-void qvpoz::setcaption(const QString& s) {
-    if (s.compare(m_caption, Qt::CaseInsensitive) == 0) return;
-    m_caption = s;
-    update();
-}
-
-void qvpoz::setlit(bool b) {
-    if (store(m_lit, b)) update();
-}
-
-void qvpoz::setcolor(const QString& name) {
-    const QString n = name.toLower();
-    if (n == QLatin1String("red")) {
-        m_litcolor = QColor(255, 0, 0);
-        m_textLitcolor = QColor(255, 255, 255);
-    } else if (n == QLatin1String("lime")) {
-        m_litcolor = QColor(0, 255, 0);
-        m_textLitcolor = QColor(0, 0, 0);
-    }
-    update();
-}
-
-void qvpoz::setkursor(int k) {
-    if (store(m_kursor, k)) update();
-}
-
 void qvpoz::setheight(int h) {
     resize(width(), qMax(0, h));
     m_textsize = textSizeForHeight(h);
-}
-
-void qvpoz::Invalidate() {
-    update();
 }
 
 int qvpoz::cursorBlockWidth(int textsize) {
@@ -118,21 +44,8 @@ void qvpoz::redraw1(QPainter& g) {
                                     cursorBlockWidth(m_textsize), h - 1, 6, 6,
                                     m_lit ? m_offcolor : m_litcolor);
     }
-    if (!m_caption.isEmpty()) {
-        g.setFont(controlpaint::font(m_textfont, m_textsize, m_bold, m_underline, m_italic));
-        g.setPen(m_lit ? m_textLitcolor : m_textOffColor);
-        const int sw = controlpaint::stringWidth(g, m_caption);
-        const int x = static_cast<int>(w / 2.0 - sw / 2.0);
-        const int y = static_cast<int>(h / 2.0 + m_textsize / 2.0) + m_deltay;
-        g.setRenderHint(QPainter::TextAntialiasing, true);
-        g.drawText(x, y, m_caption);
-    }
+    drawCaption(g, w, h, m_deltay);
     controlpaint::strokeRoundRect(g, 0, 0, w - 1, h - 1, 6, 6, Qt::black);
-}
-
-void qvpoz::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    redraw1(p);
 }
 
 void qvpoz::mousePressEvent(QMouseEvent* e) {

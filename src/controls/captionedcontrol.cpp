@@ -1,0 +1,50 @@
+// CaptionedControl: what qvkey and qvpoz share, a lit or unlit body with a centred caption in a
+// chosen text style.
+#include "captionedcontrol.h"
+
+#include "controlpaint.h"
+
+#include <QEvent>
+#include <QPainter>
+
+CaptionedControl::CaptionedControl(QWidget* parent, const QColor& offcolor, const QString& caption)
+    : QWidget(parent), m_offcolor(offcolor), m_caption(caption) {}
+
+bool CaptionedControl::event(QEvent* e) {
+    if (e->type() == QEvent::Polish) open();
+    return QWidget::event(e);
+}
+
+void CaptionedControl::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    redraw1(p);
+}
+
+void CaptionedControl::setcaption(const QString& s) {
+    if (s.compare(m_caption, Qt::CaseInsensitive) == 0) return;
+    m_caption = s;
+    update();
+}
+
+void CaptionedControl::useColourName(const QString& name) {
+    const QString n = name.toLower();
+    if (n == QLatin1String("red")) {
+        m_litcolor = QColor(255, 0, 0);
+        m_textLitcolor = QColor(255, 255, 255);
+    } else if (n == QLatin1String("lime")) {
+        m_litcolor = QColor(0, 255, 0);
+        m_textLitcolor = QColor(0, 0, 0);
+    }
+    update();
+}
+
+void CaptionedControl::drawCaption(QPainter& p, int w, int h, int deltay) const {
+    if (m_caption.isEmpty()) return;
+    p.setFont(controlpaint::font(m_textfont, m_textsize, m_bold, m_underline, m_italic));
+    p.setPen(m_lit ? m_textLitcolor : m_textOffColor);
+    const int sw = controlpaint::stringWidth(p, m_caption);
+    const int x = static_cast<int>(w / 2.0 - sw / 2.0);
+    const int y = static_cast<int>(h / 2.0 + m_textsize / 2.0) + deltay;
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.drawText(x, y, m_caption);
+}

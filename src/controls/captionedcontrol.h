@@ -1,0 +1,80 @@
+// CaptionedControl: what qvkey and qvpoz share, a lit or unlit body with a centred caption in a
+// chosen text style.
+#pragma once
+
+#include "repaintingsetter.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+
+class CaptionedControl : public QWidget {
+    Q_OBJECT
+public:
+    QColor litcolor() const { return m_litcolor; }
+    QColor offcolor() const { return m_offcolor; }
+    bool lit() const { return m_lit; }
+    QString caption() const { return m_caption; }
+    QString Textfont() const { return m_textfont; }
+    QColor TextLitcolor() const { return m_textLitcolor; }
+    QColor TextOffColor() const { return m_textOffColor; }
+    int textsize() const { return m_textsize; }
+    bool Bold() const { return m_bold; }
+    bool underline() const { return m_underline; }
+    bool Italic() const { return m_italic; }
+
+    // Layout setters: store and repaint when the value changes.
+    void setLitColor(const QColor& c) { set(m_litcolor, c); }
+    void setOffColor(const QColor& c) { set(m_offcolor, c); }
+    void setTextFont(const QString& name) { set(m_textfont, name); }
+    void setTextLitColor(const QColor& c) { set(m_textLitcolor, c); }
+    void setTextOffColor(const QColor& c) { set(m_textOffColor, c); }
+    void setBold(bool b) { set(m_bold, b); }
+    void setUnderline(bool b) { set(m_underline, b); }
+    void setItalic(bool b) { set(m_italic, b); }
+
+    // The open handling; runs once, by itself when the control is first polished (just before it
+    // is first shown). A holder that wants to override what it sets calls it first.
+    virtual void open() = 0;
+    bool isOpened() const { return m_opened; }
+
+    // Draws the control; the paint event calls it.
+    virtual void redraw1(QPainter& p) = 0;
+    // Changes the caption unless s equals it apart from letter case.
+    void setcaption(const QString& s);
+    void setlit(bool b) { set(m_lit, b); }
+
+    // Text size the open handling and setheight derive from a height.
+    static int textSizeForHeight(int h) { return h * 4 / 7; }
+
+protected:
+    CaptionedControl(QWidget* parent, const QColor& offcolor, const QString& caption);
+
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+    template <typename T> void set(T& field, const T& value) {
+        controls::setAndRepaint(*this, field, value);
+    }
+    // "red": red body, white lit text; "lime": green body, black lit text; other names keep the
+    // colours. Repaints in every case.
+    void useColourName(const QString& name);
+    // The caption centred across a control w wide, its baseline half the text size below the
+    // middle of h, moved by deltay.
+    void drawCaption(QPainter& p, int w, int h, int deltay) const;
+
+    QColor m_litcolor{0, 255, 64};
+    QColor m_offcolor;
+    bool m_lit = false;
+    QString m_caption;
+    QString m_textfont = QStringLiteral("tahoma");
+    QColor m_textLitcolor{0, 0, 0};
+    QColor m_textOffColor{0, 0, 0};
+    int m_textsize = 12;
+    bool m_bold = true;
+    bool m_underline = false;
+    bool m_italic = false;
+    bool m_opened = false;
+};
