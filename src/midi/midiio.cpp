@@ -165,26 +165,28 @@ bool midiio::openSelected(bool input) {
 }
 
 void midiio::minopen_action() {
-    if (u.minopen->lit()) {
-        // The user turned the input off: its data stops reaching the parser.
-        u.minopen->setlit(false);
-        svc->disconnectSource();
-    } else if (u.midiin->currentIndex() < 1) {
-        dialogs::message(QStringLiteral("Please select an input device."));
-    } else {
-        u.minopen->setlit(openSelected(true));
-    }
-    reportMidiok();
+    toggleOpen(true);
 }
 
 void midiio::moutopen_action() {
-    if (u.moutopen->lit()) {
-        u.moutopen->setlit(false);
-        svc->closeDestination();
-    } else if (u.MidiOut->currentIndex() < 1) {
-        dialogs::message(QStringLiteral("Please select an output device."));
+    toggleOpen(false);
+}
+
+// The open key of a side: a lit key closes the port (a closed input's data stops reaching the
+// parser); a dark one opens the selected port, or asks for a selection.
+void midiio::toggleOpen(bool input) {
+    qvkey* key = input ? u.minopen : u.moutopen;
+    if (key->lit()) {
+        key->setlit(false);
+        if (input)
+            svc->disconnectSource();
+        else
+            svc->closeDestination();
+    } else if ((input ? u.midiin : u.MidiOut)->currentIndex() < 1) {
+        dialogs::message(input ? QStringLiteral("Please select an input device.")
+                               : QStringLiteral("Please select an output device."));
     } else {
-        u.moutopen->setlit(openSelected(false));
+        key->setlit(openSelected(input));
     }
     reportMidiok();
 }

@@ -86,6 +86,7 @@ protected:
 private:
     bool setupList(bool input);
     bool openSelected(bool input);
+    void toggleOpen(bool input);
     void reportMidiok();
     void connectControls();
 

@@ -160,17 +160,24 @@ std::optional<unsigned> RtMidiService::findPort(RtMidi& port, const std::string&
     return std::nullopt;
 }
 
-int RtMidiService::connectSource(std::size_t index) {
-    disconnectSource();
-    if (index >= listedSources.size()) return errorCodeBase + RtMidiError::INVALID_PARAMETER;
-    const Listed& l = listedSources[index];
-    RtMidiIn& in = *apis[l.api].in;
-    const auto port = findPort(in, l.serviceName);
+// Opens the input or output port of listed endpoint index's API on that endpoint; openApi
+// becomes the API when the port opened. Returns the result code.
+int RtMidiService::openListed(bool input, std::size_t index, std::optional<std::size_t>& openApi) {
+    const std::vector<Listed>& listed = input ? listedSources : listedDestinations;
+    if (index >= listed.size()) return errorCodeBase + RtMidiError::INVALID_PARAMETER;
+    const Listed& l = listed[index];
+    RtMidi& rt = input ? static_cast<RtMidi&>(*apis[l.api].in) : *apis[l.api].out;
+    const auto port = findPort(rt, l.serviceName);
     if (!port) return errorCodeBase + RtMidiError::INVALID_DEVICE;
     lastCode = 0;
-    in.openPort(*port, inPortName);
-    if (in.isPortOpen()) inApi = l.api;
+    rt.openPort(*port, input ? inPortName : outPortName);
+    if (rt.isPortOpen()) openApi = l.api;
     return lastCode;
+}
+
+int RtMidiService::connectSource(std::size_t index) {
+    disconnectSource();
+    return openListed(true, index, inApi);
 }
 
 void RtMidiService::disconnectSource() {
@@ -180,15 +187,7 @@ void RtMidiService::disconnectSource() {
 
 int RtMidiService::openDestination(std::size_t index) {
     closeDestination();
-    if (index >= listedDestinations.size()) return errorCodeBase + RtMidiError::INVALID_PARAMETER;
-    const Listed& l = listedDestinations[index];
-    RtMidiOut& out = *apis[l.api].out;
-    const auto port = findPort(out, l.serviceName);
-    if (!port) return errorCodeBase + RtMidiError::INVALID_DEVICE;
-    lastCode = 0;
-    out.openPort(*port, outPortName);
-    if (out.isPortOpen()) outApi = l.api;
-    return lastCode;
+    return openListed(false, index, outApi);
 }
 
 void RtMidiService::closeDestination() {

@@ -52,6 +52,7 @@ private:
 
     std::vector<MidiEndpointInfo> list(bool inputs, std::vector<Listed>& listed);
     static std::optional<unsigned> findPort(RtMidi& port, const std::string& serviceName);
+    int openListed(bool input, std::size_t index, std::optional<std::size_t>& openApi);
     void release();
 
     // RtMidi's callbacks. onMessage runs on the API's own thread; onError on whichever
