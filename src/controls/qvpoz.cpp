@@ -122,10 +122,20 @@ void qvpoz::redraw1(QPainter& g) {
         g.setFont(controlpaint::font(m_textfont, m_textsize, m_bold, m_underline, m_italic));
         g.setPen(m_lit ? m_textLitcolor : m_textOffColor);
         const int sw = controlpaint::stringWidth(g, m_caption);
-        const int x = static_cast<int>(w / 2.0 - sw / 2.0);
         const int y = static_cast<int>(h / 2.0 + m_textsize / 2.0) + m_deltay;
         g.setRenderHint(QPainter::TextAntialiasing, true);
-        g.drawText(x, y, m_caption);
+        // A caption wider than the box inside its outline (a wide font) is narrowed to fit
+        // rather than clipped at both ends; one that fits is drawn as it is.
+        const int room = w - 2 * textMargin;
+        if (sw > room && room > 0) {
+            g.save();
+            g.translate(textMargin, 0);
+            g.scale(static_cast<qreal>(room) / sw, 1.0);
+            g.drawText(0, y, m_caption);
+            g.restore();
+        } else {
+            g.drawText(static_cast<int>(w / 2.0 - sw / 2.0), y, m_caption);
+        }
     }
     controlpaint::strokeRoundRect(g, 0, 0, w - 1, h - 1, 6, 6, Qt::black);
 }
