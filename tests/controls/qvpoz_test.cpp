@@ -47,7 +47,8 @@ TEST_F(QvpozTest, CaptionStaysInsideTheBoxWhateverTheFontWidth) {
         const char* caption;
         bool narrowInk;
     };
-    for (const Case c : {Case{"01:00:30:00", false}, Case{"88:88:88:88", false}, Case{"12", true}}) {
+    for (const Case c :
+         {Case{"01:00:30:00", false}, Case{"88:88:88:88", false}, Case{"12", true}}) {
         SCOPED_TRACE(c.caption);
         qvpoz poz;
         poz.resize(103, 28);

@@ -87,10 +87,9 @@ int main(int argc, char** argv) {
     options.setApplicationDescription(
         QStringLiteral("Pictures of every rx9panel window, running against the simulated unit."));
     options.addHelpOption();
-    const QCommandLineOption definition(QStringLiteral("definition"),
-                                        QStringLiteral("The definition file to read."),
-                                        QStringLiteral("file"),
-                                        QStringLiteral(RX9_DEFINITION_DEFAULT));
+    const QCommandLineOption definition(
+        QStringLiteral("definition"), QStringLiteral("The definition file to read."),
+        QStringLiteral("file"), QStringLiteral(RX9_DEFINITION_DEFAULT));
     const QCommandLineOption example(QStringLiteral("example"),
                                      QStringLiteral("The GPO event file to load."),
                                      QStringLiteral("file"), QStringLiteral(RX9_EXAMPLE_DEFAULT));
