@@ -38,13 +38,23 @@ void CaptionedControl::useColourName(const QString& name) {
     update();
 }
 
-void CaptionedControl::drawCaption(QPainter& p, int w, int h, int deltay) const {
+void CaptionedControl::drawCaption(QPainter& p, int w, int h, int deltay, int fitMargin) const {
     if (m_caption.isEmpty()) return;
     p.setFont(controlpaint::font(m_textfont, m_textsize, m_bold, m_underline, m_italic));
     p.setPen(m_lit ? m_textLitcolor : m_textOffColor);
     const int sw = controlpaint::stringWidth(p, m_caption);
-    const int x = static_cast<int>(w / 2.0 - sw / 2.0);
     const int y = static_cast<int>(h / 2.0 + m_textsize / 2.0) + deltay;
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.drawText(x, y, m_caption);
+    // A caption wider than the room inside the outline (a wide font) is narrowed to fit rather
+    // than clipped at both ends; one that fits is drawn as it is.
+    const int room = w - 2 * fitMargin;
+    if (fitMargin >= 0 && sw > room && room > 0) {
+        p.save();
+        p.translate(fitMargin, 0);
+        p.scale(static_cast<qreal>(room) / sw, 1.0);
+        p.drawText(0, y, m_caption);
+        p.restore();
+        return;
+    }
+    p.drawText(static_cast<int>(w / 2.0 - sw / 2.0), y, m_caption);
 }

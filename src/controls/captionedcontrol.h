@@ -63,7 +63,8 @@ protected:
     void useColourName(const QString& name);
     // The caption centred across a control w wide, its baseline half the text size below the
     // middle of h, moved by deltay.
-    void drawCaption(QPainter& p, int w, int h, int deltay) const;
+    // fitMargin >= 0 narrows a caption wider than the control to fit inside that margin.
+    void drawCaption(QPainter& p, int w, int h, int deltay, int fitMargin = -1) const;
 
     QColor m_litcolor{0, 255, 64};
     QColor m_offcolor;

@@ -44,7 +44,7 @@ void qvpoz::redraw1(QPainter& g) {
                                     cursorBlockWidth(m_textsize), h - 1, 6, 6,
                                     m_lit ? m_offcolor : m_litcolor);
     }
-    drawCaption(g, w, h, m_deltay);
+    drawCaption(g, w, h, m_deltay, textMargin);
     controlpaint::strokeRoundRect(g, 0, 0, w - 1, h - 1, 6, 6, Qt::black);
 }
 

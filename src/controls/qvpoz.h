@@ -35,6 +35,8 @@ public:
     // The cursor block: its width for a text size, and its left edge in a display w wide.
     static int cursorBlockWidth(int textsize);
     static int cursorBlockX(int w, int textsize, int kursor);
+    // The space kept clear on each side of a caption that has to be narrowed to fit.
+    static constexpr int textMargin = 2;
 
 signals:
     void action();

@@ -40,6 +40,40 @@ TEST_F(QvpozTest, CursorBlockIsDrawnInTheOtherColour) {
     EXPECT_EQ(pixel(img, 27, 14), QColor(0, 255, 64));
 }
 
+TEST_F(QvpozTest, CaptionStaysInsideTheBoxWhateverTheFontWidth) {
+    // The keypad display: 103 x 28, text size 16, bold. A full timecode in a wide default
+    // font is narrowed to the box; a short caption keeps its own width.
+    struct Case {
+        const char* caption;
+        bool narrowInk;
+    };
+    for (const Case c :
+         {Case{"01:00:30:00", false}, Case{"88:88:88:88", false}, Case{"12", true}}) {
+        SCOPED_TRACE(c.caption);
+        qvpoz poz;
+        poz.resize(103, 28);
+        poz.setTextFont("System");
+        poz.setOffColor(Qt::white);
+        poz.setTextOffColor(Qt::red);
+        poz.setcaption(c.caption);
+        showAndSettle(poz);
+        const QImage img = grabbed(poz);
+        int left = img.width(), right = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor p = pixel(img, x, y);
+                if (p.red() > 200 && p.green() < 160 && p.blue() < 160) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        ASSERT_GE(right, left) << "no text drawn";
+        EXPECT_GE(left, qvpoz::textMargin);
+        EXPECT_LT(right, poz.width() - qvpoz::textMargin);
+        EXPECT_EQ(right - left < poz.width() / 2, c.narrowInk) << left << ".." << right;
+    }
+}
+
 TEST_F(QvpozTest, OpenHandlingAndSetheightDeriveTextSizeFromHeight) {
     struct Case {
         int h, textsize;

@@ -1,0 +1,185 @@
+// rx9screenshots: runs the panel against the simulated unit on the offscreen platform, drives
+// it as a user would and saves a picture of each window for the documentation.
+// Usage: rx9screenshots [--definition RX-9.qvf] [--example file.qvt] <output folder>
+#include "app.h"
+#include "appcontext.h"
+#include "configw.h"
+#include "flash.h"
+#include "gpow.h"
+#include "keybd.h"
+#include "keypadrunner.h"
+#include "mainwindow.h"
+#include "menubar1.h"
+#include "midiio.h"
+#include "qvkey.h"
+#include "shotdialogs.h"
+#include "simulatedservice.h"
+#include "softwarew.h"
+
+#include <QAction>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+QTextStream err(stderr);
+
+class Shots {
+public:
+    explicit Shots(const QString& folder) : dir(folder) {}
+
+    // Lets the event loop run (polls, replies, time code, repaints), then saves the window.
+    void take(QWidget& window, const QString& name, int settleMs = 300) {
+        QTest::qWait(settleMs);
+        const QString path = dir.filePath(name);
+        if (!window.isVisible()) {
+            err << "not showing, no picture: " << name << '\n';
+            failed = true;
+            return;
+        }
+        if (!window.grab().save(path)) {
+            err << "cannot write " << path << '\n';
+            failed = true;
+            return;
+        }
+        err << "wrote " << path << " (" << window.width() << " x " << window.height() << ")\n";
+    }
+
+    QDir dir;
+    bool failed = false;
+};
+
+// Shows the keypad without a modal loop, pictures it as the caller opened it, then answers
+// Abort so the caller carries on and nothing is sent.
+class PicturingKeypad : public KeypadRunner {
+public:
+    explicit PicturingKeypad(Shots& s) : shots(s) {}
+    void runModal(keybd& keypad) override {
+        keypad.show();
+        keypad.activateWindow();
+        shots.take(keypad, QStringLiteral("keypad.png"));
+        keypad.kdown(QString(QChar(keybd::keyEscape)));
+    }
+
+private:
+    Shots& shots;
+};
+
+void click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    App app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rx9screenshots"));
+
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("Pictures of every rx9panel window, running against the simulated unit."));
+    options.addHelpOption();
+    const QCommandLineOption definition(
+        QStringLiteral("definition"), QStringLiteral("The definition file to read."),
+        QStringLiteral("file"), QStringLiteral(RX9_DEFINITION_DEFAULT));
+    const QCommandLineOption example(QStringLiteral("example"),
+                                     QStringLiteral("The GPO event file to load."),
+                                     QStringLiteral("file"), QStringLiteral(RX9_EXAMPLE_DEFAULT));
+    options.addOption(definition);
+    options.addOption(example);
+    options.addPositionalArgument(QStringLiteral("folder"),
+                                  QStringLiteral("Where the PNG files go."));
+    options.process(app);
+    if (options.positionalArguments().size() != 1) {
+        err << "usage: rx9screenshots [--definition file] [--example file] <output folder>\n";
+        return 2;
+    }
+    for (const QCommandLineOption* o : {&definition, &example}) {
+        if (!QFileInfo(options.value(*o)).isFile()) {
+            err << "not found: " << options.value(*o) << '\n';
+            return 2;
+        }
+    }
+    const QString folder = options.positionalArguments().first();
+    if (!QDir().mkpath(folder)) {
+        err << "cannot create " << folder << '\n';
+        return 2;
+    }
+    QTemporaryDir prefs;
+    if (!prefs.isValid()) {
+        err << "cannot create a temporary preferences folder\n";
+        return 2;
+    }
+
+    ShotDialogs answers(QFileInfo(options.value(example)).absoluteFilePath());
+    dialogs::setHandler(&answers);
+    Shots shots(folder);
+    PicturingKeypad keypadRunner(shots);
+
+    {
+        AppContext context(std::make_unique<SimulatedMidiService>(), prefs.path(),
+                           options.value(definition));
+        context.keypad().setRunner(&keypadRunner);
+        context.start();
+
+        // The launcher, then "Run": the main window follows the simulated unit.
+        shots.take(context.launcher(), QStringLiteral("launcher.png"));
+        click(context.launcher().krun);
+        Main& main = context.main();
+        shots.take(main, QStringLiteral("main-window.png"), 4000);
+
+        // The keypad as a secondary click on the locate key opens it.
+        main.setLastlocate(QStringLiteral("01:00:30:00"));
+        main.key1_MouseDown(0, 0, 0, true);
+
+        // View -> Test: the unit information window with the revisions.
+        context.menus().ViewFirmwareupdate->trigger();
+        shots.take(context.info(), QStringLiteral("unit-information.png"), 1500);
+        context.menus().ViewFirmwareupdate->trigger();
+
+        // The MIDI monitor once some traffic has passed.
+        context.menus().ViewMidi->trigger();
+        shots.take(context.midi(), QStringLiteral("midi-monitor.png"), 3500);
+        context.midi().setvisible(false);
+
+        // The configuration editor: the normal section, then Advanced on and its section.
+        context.menus().ViewConfiguration->trigger();
+        Configw& config = context.configw();
+        shots.take(config, QStringLiteral("configuration-normal.png"), 1500);
+        click(config.kadvanced());
+        QTest::qWait(500);
+        click(config.qvk(1));
+        shots.take(config, QStringLiteral("configuration-advanced.png"), 1000);
+        click(config.kadvanced()); // the simulated unit's item 13 back off
+        config.hide();
+
+        // The GPO editor: the example file loaded through "Load RX-9 File" and written to the
+        // unit, with the generator placed just before an event so the outputs switch.
+        context.menus().ViewGPO->trigger();
+        gpow& gpo = context.gpo();
+        auto press = [&gpo](const char* name) {
+            if (auto* key = gpo.findChild<QPushButton*>(QLatin1String(name)))
+                click(key);
+            else
+                err << "no key " << name << " in the GPO editor\n";
+        };
+        press("kread");
+        context.protocol().midilocate("01:00:11:00");
+        press("putrx9");
+        shots.take(gpo, QStringLiteral("gpo-editor.png"), 2500);
+        gpo.hide();
+    }
+    dialogs::setHandler(nullptr);
+
+    for (const QString& m : answers.messages())
+        err << "message shown: " << m << '\n';
+    return shots.failed ? 1 : 0;
+}
