@@ -35,9 +35,9 @@ bool SimulatedMidiService::createClient(const std::string&) {
 int SimulatedMidiService::createOutputPort(const std::string&) { return 0; }
 int SimulatedMidiService::createInputPort(const std::string&) { return 0; }
 
-std::vector<MidiEndpointInfo> SimulatedMidiService::sources() { return {{portName, "", ""}}; }
+std::vector<MidiEndpointInfo> SimulatedMidiService::sources() { return {{portName, portName, ""}}; }
 std::vector<MidiEndpointInfo> SimulatedMidiService::destinations() {
-    return {{portName, "", ""}};
+    return {{portName, portName, ""}};
 }
 
 int SimulatedMidiService::connectSource(std::size_t index) {

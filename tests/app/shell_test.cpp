@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "qtwait.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,7 +61,7 @@ TEST_F(Shell, OutOfBoundsInAHandlerIsReportedOnceAndTheProgramGoesOn) {
     QTimer::singleShot(0, [] { throw std::runtime_error("dropped"); });
     bool later = false;
     QTimer::singleShot(5, [&] { later = true; });
-    QTRY_VERIFY(later);
+    EXPECT_EVENTUALLY(later, 5000);
     EXPECT_EQ(reached, 0);
     EXPECT_EQ(recorder.messages, QStringList{"An OutOfBounds Exception error has occurred!"});
 }

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "qtwait.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -170,7 +172,7 @@ TEST_F(UnitInfo, LauncherSetsTheClockClosesThePortsAndQuitsAfterTheWait) {
                                   0x21, 0x06, 0x00, 0xF7}));
     EXPECT_EQ(host.calls, QStringList{"Midiclose"});
     // The event loop keeps running during the wait; the quit comes at its end.
-    QTRY_VERIFY_WITH_TIMEOUT(host.calls.contains("quit"), 5000);
+    EXPECT_EVENTUALLY(host.calls.contains("quit"), 5000);
     EXPECT_GE(t.elapsed(), flash::quitDelayMs - 20);
 }
 
