@@ -155,12 +155,10 @@ TEST_F(JackPanel, KeysLocateGeneratorResetUserConfigurationAndClockReachTheUnit)
     ASSERT_EVENTUALLY(matches(session->mpoz(), "^12-3[45]-\\d\\d$"), show);
     session->pressKey(PanelSession::Right); // the date page
     ASSERT_EVENTUALLY_EQ(session->mpoz(), QStringLiteral("14-07-31"), show);
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd-MM-yy"));
+    const auto today = [] { return QDate::currentDate().toString(QStringLiteral("dd-MM-yy")); };
+    const QString dayBefore = today(); // the date may turn meanwhile
     session->ctx().info().ksetrtc->click();
-    ASSERT_EVENTUALLY(session->mpoz() == today ||
-                          session->mpoz() ==
-                              QDate::currentDate().toString(QStringLiteral("dd-MM-yy")),
-                      show);
+    ASSERT_EVENTUALLY(session->mpoz() == dayBefore || session->mpoz() == today(), show);
     EXPECT_TRUE(session->dialogsSeen.messages.isEmpty())
         << session->dialogsSeen.messages.join('|').toStdString();
 }
