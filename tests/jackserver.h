@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -80,6 +81,36 @@ public:
 
 private:
     pid_t pid = 0;
+};
+
+// Counts the xruns the server reports while it lives: in a cycle that overran, data on the
+// server's ports can be lost, so a check of what crossed it is only fair for a run without one.
+class XrunWatch {
+public:
+    XrunWatch() : client(openClient(serverName(), "rx9xrunwatch")) {
+        if (!client) return;
+        jack_set_xrun_callback(
+            client,
+            [](void* self) {
+                ++static_cast<XrunWatch*>(self)->count;
+                return 0;
+            },
+            this);
+        active = jack_activate(client) == 0;
+    }
+    ~XrunWatch() {
+        if (client) jack_client_close(client);
+    }
+    XrunWatch(const XrunWatch&) = delete;
+    XrunWatch& operator=(const XrunWatch&) = delete;
+
+    bool watching() const { return active; }
+    int xruns() const { return count; }
+
+private:
+    jack_client_t* client;
+    bool active = false;
+    std::atomic<int> count{0};
 };
 
 } // namespace jacktest

@@ -9,6 +9,7 @@
 #include "gpow.h"
 #include "mainwindow.h"
 #include "midiio.h"
+#include "monitorlist.h"
 #include "qvkey.h"
 #include "qvled.h"
 #include "qvmenu.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -51,9 +53,30 @@ protected:
         ASSERT_EVENTUALLY_EQ(session->disp(), QStringLiteral("4: Generator"));
     }
     void TearDown() override {
-        if (HasFailure() && sim) std::cerr << "rx9sim said:\n" << sim->output().toStdString();
+        if (HasFailure()) report();
         session.reset();
         sim.reset();
+    }
+
+    // What a failure needs explained: the simulator's words, the panel's ports and what it
+    // logged, and the server's connections.
+    void report() {
+        if (sim) std::cerr << "rx9sim said:\n" << sim->output().toStdString();
+        if (session) {
+            midiio& midi = session->ctx().midi();
+            std::cerr << "panel input \"" << midi.ui().midiin->currentText().toStdString()
+                      << "\" open " << midi.inputOpen() << ", output \""
+                      << midi.ui().MidiOut->currentText().toStdString() << "\" open "
+                      << midi.outputOpen() << "\n";
+            const MonitorList& out = *midi.ui().eListout;
+            for (std::size_t i = 0; i < out.rowCount() && i < 20; ++i)
+                std::cerr << "  sent: " << out.rows().row(i) << "\n";
+        }
+        QProcess lsp;
+        lsp.start(QStringLiteral("jack_lsp"), {QStringLiteral("-c"), QStringLiteral("-s"),
+                                               QString::fromStdString(jacktest::serverName())});
+        lsp.waitForFinished(5000);
+        std::cerr << "JACK ports and connections:\n" << lsp.readAll().toStdString();
     }
 
     Main& main() { return session->main(); }
@@ -163,36 +186,53 @@ TEST_F(JackPanel, KeysLocateGeneratorResetUserConfigurationAndClockReachTheUnit)
         << session->dialogsSeen.messages.join('|').toStdString();
 }
 
+// Frames since midnight at 25 frames per second.
+int frames25(const QString& tc) {
+    const QStringList f = tc.split(u':');
+    return ((f[0].toInt() * 60 + f[1].toInt()) * 60 + f[2].toInt()) * 25 + f[3].toInt();
+}
+
 TEST_F(JackPanel, TenSecondsOfTimeCodeArriveWithoutErrors) {
     midiio& midi = session->ctx().midi();
     // Errors of the very first position (a cycle joined half-way) are allowed.
     ASSERT_EVENTUALLY(matches(session->mtcdisp(), "^01:00:\\d\\d:\\d\\d$"));
-    const auto pointErrors = midi.pointerror(), frameErrors = midi.frmerror(),
-               secondErrors = midi.secerror();
-    // Each complete position leaves a row while "MTC Disp" is checked.
-    midi.ui().mtccapture->setChecked(true);
-    QTest::qWait(10000);
-    midi.ui().mtccapture->setChecked(false);
 
-    EXPECT_EQ(midi.pointerror(), pointErrors);
-    EXPECT_EQ(midi.frmerror(), frameErrors);
-    EXPECT_EQ(midi.secerror(), secondErrors);
+    // Quarter frames can only be lost on the way in a cycle the server overran (an xrun, which
+    // a loaded machine produces now and then). A window with errors and xruns says nothing
+    // about the panel and is run again, up to three times; errors without an xrun fail at once.
+    for (int window = 1; window <= 3; ++window) {
+        jacktest::XrunWatch watch;
+        ASSERT_TRUE(watch.watching());
+        const auto pointErrors = midi.pointerror(), frameErrors = midi.frmerror(),
+                   secondErrors = midi.secerror();
+        // Each complete position leaves a row while "MTC Disp" is checked.
+        midi.ui().eListin->clear();
+        midi.ui().mtccapture->setChecked(true);
+        QTest::qWait(10000);
+        midi.ui().mtccapture->setChecked(false);
+        QStringList positions; // oldest first
+        for (const QString& row : session->monitorIn())
+            if (row.startsWith(QStringLiteral("MTCpoz: "))) positions.prepend(row.mid(8));
+        qsizetype steps = 0; // positions two frames after the one before
+        for (qsizetype i = 1; i < positions.size(); ++i)
+            if (frames25(positions[i]) - frames25(positions[i - 1]) == 2) ++steps;
+        const bool clean = midi.pointerror() == pointErrors && midi.frmerror() == frameErrors &&
+                           midi.secerror() == secondErrors && steps == positions.size() - 1;
+        std::cout << "window " << window << ": " << positions.size() << " positions ("
+                  << positions.size() * 8 << " quarter frames), " << watch.xruns()
+                  << " server xruns, " << (clean ? "no errors" : "errors") << "\n";
+        if (!clean && watch.xruns() > 0 && window < 3) continue;
 
-    // Positions two frames apart, in order, at 25 frames per second.
-    QStringList positions;
-    for (const QString& row : session->monitorIn())
-        if (row.startsWith(QStringLiteral("MTCpoz: "))) positions.prepend(row.mid(8));
-    const auto frames = [](const QString& tc) {
-        const QStringList f = tc.split(u':');
-        return ((f[0].toInt() * 60 + f[1].toInt()) * 60 + f[2].toInt()) * 25 + f[3].toInt();
-    };
-    for (qsizetype i = 1; i < positions.size(); ++i)
-        ASSERT_EQ(frames(positions[i]) - frames(positions[i - 1]), 2)
-            << positions[i - 1].toStdString() << " then " << positions[i].toStdString();
-    // Ten seconds at 25 frames per second are 125 positions (1000 quarter frames).
-    EXPECT_GE(positions.size(), 100);
-    std::cout << "positions in ten seconds: " << positions.size() << " (" << positions.size() * 8
-              << " quarter frames)\n";
+        EXPECT_EQ(midi.pointerror(), pointErrors);
+        EXPECT_EQ(midi.frmerror(), frameErrors);
+        EXPECT_EQ(midi.secerror(), secondErrors);
+        // Positions two frames apart, in order; ten seconds at 25 frames per second are 125.
+        for (qsizetype i = 1; i < positions.size(); ++i)
+            ASSERT_EQ(frames25(positions[i]) - frames25(positions[i - 1]), 2)
+                << positions[i - 1].toStdString() << " then " << positions[i].toStdString();
+        EXPECT_GE(positions.size(), 100);
+        return;
+    }
 }
 
 TEST_F(JackPanel, TheUnitInformationWindowShowsTheRevisions) {
@@ -263,12 +303,12 @@ TEST_F(JackPanel, GpoWriteStoresTheSetupAndTheUnitsOutputsFollowItsGenerator) {
     gpo.setGototcCaption("");
     ASSERT_EVENTUALLY_EQ(gpo.gototcCaption(), QStringLiteral("02:00:00:10"));
     const auto received = [&] { return session->monitorIn().join('\n'); };
-    ASSERT_EVENTUALLY(received().contains(QStringLiteral(
-        "F0 7D 7F 03 03 00 00 02 30 32 30 30 30 30 31 30 F7  GPO Config")));
     ASSERT_EVENTUALLY(received().contains(
-                          QStringLiteral("F0 7D 7F 04 00 30 32 30 30 30 31 30 30 03 F7  GPO Data")) &&
-                      received().contains(
-                          QStringLiteral("F0 7D 7F 04 01 30 32 30 30 30 33 30 30 02 F7  GPO Data")));
+        QStringLiteral("F0 7D 7F 03 03 00 00 02 30 32 30 30 30 30 31 30 F7  GPO Config")));
+    ASSERT_EVENTUALLY(received().contains(QStringLiteral(
+                          "F0 7D 7F 04 00 30 32 30 30 30 31 30 30 03 F7  GPO Data")) &&
+                      received().contains(QStringLiteral(
+                          "F0 7D 7F 04 01 30 32 30 30 30 33 30 30 02 F7  GPO Data")));
 
     // Locate before the events; the running generator passes them.
     session->keypadTyper.queue << QStringLiteral("02:00:00:00");

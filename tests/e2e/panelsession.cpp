@@ -106,9 +106,9 @@ bool PanelSession::pickConfig(const QString& caption, int choice) {
     qvmenu* m = configMenu(caption);
     if (!m || choice < 0 || choice >= m->array1().size()) return false;
     // The centre of the choice's cell, as the menu lays its grid out.
-    const qvmenu::Grid g = qvmenu::gridFor(static_cast<int>(m->array1().size()), m->colmax(),
-                                           m->width(), m->height(), m->barheight(), m->lrsp(),
-                                           m->xsp(), m->ysp());
+    const qvmenu::Grid g =
+        qvmenu::gridFor(static_cast<int>(m->array1().size()), m->colmax(), m->width(), m->height(),
+                        m->barheight(), m->lrsp(), m->xsp(), m->ysp());
     const int column = choice % g.columns, row = choice / g.columns;
     const QPoint at(column * (m->xsp() + g.xw) + m->lrsp() + g.xw / 2,
                     m->barheight() + m->lrsp() + row * (m->ysp() + g.yh) + g.yh / 2);

@@ -77,7 +77,7 @@ public:
     qvmenu* configMenu(const QString& caption);
 
     // The monitor's extra requests.
-    void requestDisplay(); // "Rq Disp Data"
+    void requestDisplay();  // "Rq Disp Data"
     void requestGenReset(); // "Rq GenRst"
     void readPosition();    // "Rd Selected"
 

@@ -32,8 +32,8 @@ SimProcess::SimProcess() {
     }
     // Test cases run as separate programs, possibly side by side; the simulator's port names are
     // fixed, so a second one at the same time would be renamed by JACK. One at a time.
-    const QString lockPath =
-        QDir::temp().filePath(QStringLiteral("rx9-e2e-%1.lock").arg(QString::fromStdString(server)));
+    const QString lockPath = QDir::temp().filePath(
+        QStringLiteral("rx9-e2e-%1.lock").arg(QString::fromStdString(server)));
     lockFd = ::open(lockPath.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd < 0 || ::flock(lockFd, LOCK_EX) != 0) {
         failure = "cannot take the lock " + lockPath;
