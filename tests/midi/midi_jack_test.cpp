@@ -1,9 +1,9 @@
 // End to end through a real MIDI service: a private JACK server (the one ./rx9 test starts, or
 // one started here), a test peer with its own JACK MIDI ports, and the panel on RtMidi.
+#include "jackserver.h"
 #include "panelrig.h"
 #include "rtmidiservice.h"
 
-#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
 #include <QComboBox>
@@ -14,71 +14,14 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
 #include <mutex>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-void quiet(const char*) {}
-
-bool serverAnswers(const std::string& name) {
-    jack_status_t status{};
-    jack_client_t* c =
-        jack_client_open("rx9wait", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                         &status, name.c_str());
-    if (!c) return false;
-    jack_client_close(c);
-    return true;
-}
-
-// Uses the server named in RX9_JACK_SERVER; without one, starts a private server with the dummy
-// driver for this test program and stops it at the end.
-class JackServer : public ::testing::Environment {
-public:
-    void SetUp() override {
-        jack_set_error_function(quiet);
-        jack_set_info_function(quiet);
-        setenv("JACK_NO_START_SERVER", "1", 1);
-        setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        const char* given = std::getenv("RX9_JACK_SERVER");
-        std::string name = given && *given ? given : "";
-        if (name.empty()) {
-            name = "rx9midi" + std::to_string(getpid());
-            const char* argv[] = {"jackd", "-n",    name.c_str(), "-r",  "-d",   "dummy",
-                                  "-r",    "48000", "-p",         "256", nullptr};
-            posix_spawn_file_actions_t files;
-            posix_spawn_file_actions_init(&files);
-            posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-            const int rc = posix_spawnp(&pid, "jackd", &files, nullptr,
-                                        const_cast<char* const*>(argv), environ);
-            posix_spawn_file_actions_destroy(&files);
-            ASSERT_EQ(rc, 0) << "jackd could not be started";
-        }
-        setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!serverAnswers(name) && std::chrono::steady_clock::now() < until)
-            usleep(50000);
-        ASSERT_TRUE(serverAnswers(name)) << "the JACK server " << name << " does not answer";
-    }
-    void TearDown() override {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-
-private:
-    pid_t pid = 0;
-};
-
-[[maybe_unused]] const auto* jackEnvironment = ::testing::AddGlobalTestEnvironment(new JackServer);
+[[maybe_unused]] const auto* jackEnvironment =
+    ::testing::AddGlobalTestEnvironment(new jacktest::Server);
 
 // The test peer: a source ("reply") and a destination ("request"), each on its own JACK client
 // with a name of its own, so that JACK never renames it.
