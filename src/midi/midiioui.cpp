@@ -4,6 +4,7 @@
 #include "anchors.h"
 #include "monitorlist.h"
 #include "qvkey.h"
+#include "wheelguard.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -98,6 +99,8 @@ void MidiioUi::setupUi(QWidget* window) {
     PopupMenu1 = place(new QComboBox(GroupBox3), window, 612, 30, 122, 20);
     PopupMenu1->addItems({QStringLiteral("Disp Selected"), QStringLiteral("Disp Midi"),
                           QStringLiteral("Disp USB"), QStringLiteral("Disp LTC")});
+    // Every change sets the unit's display source at once: a wheel passing over must not.
+    WheelGuard::install(PopupMenu1);
     BevelButton2 =
         place(new QPushButton(QStringLiteral("Rd Selected"), GroupBox3), window, 612, 56, 122, 22);
     BevelButton1 =

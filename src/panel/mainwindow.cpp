@@ -9,6 +9,7 @@
 #include "qvled.h"
 #include "qvpoz.h"
 #include "qvsr.h"
+#include "wheelguard.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -178,6 +179,8 @@ void Main::buildStatus() {
                             QStringLiteral("Config 3"), QStringLiteral("Config 4")});
     m_userconfig->setCurrentIndex(0);
     m_userconfig->setToolTip(QStringLiteral("Select Config 1-4"));
+    // Every change switches the unit's active configuration: a wheel passing over must not.
+    WheelGuard::install(m_userconfig);
     connect(m_userconfig, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_settingFromUnit) userconfig_Change();
     });

@@ -1,6 +1,7 @@
 // The MIDI window with the protocol module behind it: the bytes that reach the wire, and
 // received data decoded through the receive path.
 #include "panelrig.h"
+#include "wheel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +42,22 @@ TEST_F(WiredPanel, DispUsbSetsTheDisplaySource) {
     rig->window->ui().PopupMenu1->setCurrentIndex(2);
     EXPECT_EQ(sent(), (std::vector<std::vector<std::uint8_t>>{
                           bytes({0xF0, 0x7E, 0x7F, 0x05, 0x02, 0x0F, 0x02, 0x00, 0xF7}),
+                          bytes({0xF0, 0x7E, 0x7F, 0x07, 0x00, 0xF7})}));
+}
+
+TEST_F(WiredPanel, WheelOverTheDisplaySourceChangesNothingUnlessItHasTheFocus) {
+    QComboBox* source = rig->window->ui().PopupMenu1;
+    ASSERT_TRUE(activate(rig->window.get()));
+    rig->window->ui().midistring->setFocus();
+    turnWheel(source, -1);
+    EXPECT_EQ(source->currentIndex(), 0);
+    EXPECT_TRUE(sent().empty());
+
+    source->setFocus();
+    turnWheel(source, -1);
+    EXPECT_EQ(source->currentIndex(), 1);
+    EXPECT_EQ(sent(), (std::vector<std::vector<std::uint8_t>>{
+                          bytes({0xF0, 0x7E, 0x7F, 0x05, 0x02, 0x0F, 0x01, 0x00, 0xF7}),
                           bytes({0xF0, 0x7E, 0x7F, 0x07, 0x00, 0xF7})}));
 }
 

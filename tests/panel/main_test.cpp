@@ -7,6 +7,7 @@
 #include "qvkey.h"
 #include "qvled.h"
 #include "qvpoz.h"
+#include "wheel.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -250,6 +251,23 @@ TEST_F(MainWindow, UserConfigurationSelectSendsAndHoldsThePopupForTwoMessages) {
     w.userconfig()->setCurrentIndex(3);
     EXPECT_EQ(w.configtout(), 2);
     EXPECT_EQ(out.sent.size(), 1u);
+}
+
+TEST_F(MainWindow, WheelOverTheConfigPopupChangesNothingUnlessItHasTheFocus) {
+    ASSERT_TRUE(activate(&w));
+    w.kgenrst()->setFocus();
+    turnWheel(w.userconfig(), -1);
+    turnWheel(w.userconfig(), -1);
+    EXPECT_EQ(w.userconfig()->currentIndex(), 0);
+    EXPECT_FALSE(w.userconfig()->hasFocus());
+    EXPECT_TRUE(out.sent.empty());
+
+    // With the keyboard focus the wheel picks the next configuration as the keys do.
+    w.userconfig()->setFocus();
+    turnWheel(w.userconfig(), -1);
+    EXPECT_EQ(w.userconfig()->currentIndex(), 1);
+    EXPECT_EQ(out.sent,
+              (std::vector<Bytes>{{0xF0, 0x7E, 0x7F, 0x0E, 0x02, 0x05, 0x01, 0x00, 0xF7}}));
 }
 
 TEST_F(MainWindow, DispstdShowsTheStandardOnlyWhenItChanges) {
