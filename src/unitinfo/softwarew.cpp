@@ -8,15 +8,45 @@
 #include "unitinfohost.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 #ifndef RX9_VERSION_MAJOR
 #define RX9_VERSION_MAJOR 0
 #define RX9_VERSION_MINOR 0
 #define RX9_BUILD_NUMBER 0
 #endif
+
+namespace {
+
+// The revision lines are wider than their 166-pixel labels in a usual interface font, which
+// cut off the hardware revision. A label takes the largest size up to 11 pixels (the main
+// window's size) in which the longest line a revision reply gives fits: every field of it the
+// widest hexadecimal digit.
+void fitRevisionFont(QLabel* label) {
+    static const QString digits = QStringLiteral("0123456789ABCDEF");
+    QFont font = label->font();
+    const int room = label->contentsRect().width();
+    for (int px = 11; px > 6; --px) {
+        font.setPixelSize(px);
+        const QFontMetrics fm(font);
+        int widest = 0;
+        for (const QChar d : digits) {
+            const QString f = QString(2, d) + QLatin1Char('.') + QString(2, d);
+            const QString line = QStringLiteral("Core ") + f + QStringLiteral(" Build ") + f +
+                                 QStringLiteral(" HW ") + f;
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        }
+        if (widest <= room) break;
+    }
+    label->setFont(font);
+}
+
+} // namespace
 
 softwarew::softwarew(midisr& s, UnitInfoHost& h, QWidget* parent)
     : QWidget(parent, Qt::Window), sr(s), host(h) {
@@ -37,12 +67,18 @@ softwarew::softwarew(midisr& s, UnitInfoHost& h, QWidget* parent)
     corerev->setGeometry(21 - 16, 31 - 10, 166, 16);
     mainrev = new QLabel(QStringLiteral("mainrev"), revbox);
     mainrev->setGeometry(21 - 16, 53 - 10, 166, 16);
+    fitRevisionFont(corerev);
+    fitRevisionFont(mainrev);
     vlabel1 = new QLabel(QStringLiteral("version"), this);
     anchors->place(vlabel1, {8, 81, 197, 20});
+    // The strips lay their lamps out for the width given here and then take their own size,
+    // which no anchoring may undo: they keep to the top left corner.
     gpout = new led8h(this);
-    anchors->place(gpout, {217, 14, 191, 46});
+    gpout->setGeometry(217, 14, 191, 46);
+    gpout->open();
     gpin = new led8h(this);
-    anchors->place(gpin, {217, 72, 191, 52});
+    gpin->setGeometry(217, 72, 191, 52);
+    gpin->open();
     PushButton1 = new QPushButton(QStringLiteral("Close"), this);
     anchors->place(PushButton1, {16, 106, 80, 20});
     ksetrtc = new QPushButton(QStringLiteral("Set RTC"), this);

@@ -104,6 +104,47 @@ TEST_F(UnitInfo, RepliesFillRevisionsAndInputs) {
     EXPECT_EQ(w.gpin->gb()->title(), "GPIO Input = $81");
 }
 
+TEST_F(UnitInfo, RevisionLinesShowTheirWholeTextForEveryHexDigit) {
+    softwarew w(sr, host);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QString digits = "0123456789ABCDEF";
+    for (const QChar d : digits) {
+        const QString f = QString(2, d) + "." + QString(2, d);
+        const QString core = "Core " + f + " Build " + f + " HW " + f;
+        const QString main = "Main " + f + " Build " + f;
+        SCOPED_TRACE(core.toStdString());
+        w.setCorerevCaption(core.toStdString());
+        w.setMainrevCaption(main.toStdString());
+        for (QLabel* l : {w.corerev, w.mainrev}) {
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width());
+            EXPECT_TRUE(w.revbox->contentsRect().contains(l->geometry()));
+        }
+        // A reply that changes only the last hardware digit changes what the label shows.
+        const QImage before = w.corerev->grab().toImage();
+        QString other = core;
+        other.back() = d == '0' ? '1' : '0';
+        w.setCorerevCaption(other.toStdString());
+        EXPECT_TRUE(w.corerev->grab().toImage() != before);
+    }
+}
+
+TEST_F(UnitInfo, StripsTakeTheirOwnSizeInTheWindow) {
+    softwarew w(sr, host);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.resize(500, 180);
+    QCoreApplication::processEvents();
+    // Width 191 gives 20-pixel lamps: the strip is 8 x 20 + 23 wide and 20 + 27 high.
+    for (auto [strip, top] : {std::pair{w.gpout, 14}, std::pair{w.gpin, 72}}) {
+        SCOPED_TRACE(top);
+        EXPECT_EQ(strip->geometry(), QRect(217, top, 183, 47));
+        EXPECT_EQ(strip->gb()->geometry(), QRect(0, 0, 183, 47));
+        EXPECT_EQ(strip->bit(0)->geometry(), QRect(5, 22, 20, 20));
+        EXPECT_EQ(strip->bit(6)->geometry(), QRect(137, 22, 20, 20));
+    }
+}
+
 TEST_F(UnitInfo, MenuToggleShowsAndHidesAndPausesThePoll) {
     softwarew w(sr, host);
     w.toggleFromMenu();
