@@ -8,11 +8,13 @@
 #include "qvtdialogs.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -33,6 +35,44 @@ QStringList outputHeadings(const QString& first, const QString& second) {
     QStringList h{first, second};
     for (int k = 1; k <= 7; ++k) h << QString("GPO%1").arg(k);
     return h;
+}
+
+// The configuration table's column widths. The designed "*,120,70,..." leaves the type column
+// too narrow for "Pulse/Latch" and "Clear On Stop": it takes the room its texts need from the
+// description column and then from the check-box columns, each down to what its own texts
+// need; the type column stays the one that follows the table's width.
+QString configColumnWidths(const qvlistbox& list) {
+    const QFontMetrics cells(list.font());
+    const QFontMetrics heads(list.horizontalHeader()->font());
+    QStyle* style = list.style();
+    // A cell is one pixel narrower than its column (the grid line) and keeps a margin each side.
+    const int cellMargin =
+        2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1) + 1;
+    const int headMargin =
+        2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, list.horizontalHeader()) + 1;
+    auto needed = [&](int column) {
+        int w = heads.horizontalAdvance(list.heading(column)) + headMargin;
+        for (int r = 0; r < list.rowCount(); ++r)
+            w = std::max(w, cells.horizontalAdvance(list.cellText(r, column)) + cellMargin);
+        return w;
+    };
+    int boxNeeded = 0;
+    for (int c = 2; c < 9; ++c)
+        boxNeeded = std::max(boxNeeded, needed(c));
+    const int room = list.width() - 2 * list.frameWidth();
+    const int typeNeeded = needed(0);
+    int description = 120, box = 70;
+    int lacking = typeNeeded - (room - description - 7 * box);
+    if (lacking > 0) {
+        const int give = std::min(lacking, std::max(0, description - needed(1)));
+        description -= give;
+        lacking -= give;
+    }
+    if (lacking > 0) box = std::max(boxNeeded, box - (lacking + 6) / 7);
+    QString widths = QStringLiteral("*,") + QString::number(description);
+    for (int c = 2; c < 9; ++c)
+        widths += QLatin1Char(',') + QString::number(box);
+    return widths;
 }
 
 QPushButton* bevel(QWidget* parent, const char* name, const QString& caption,
@@ -157,10 +197,10 @@ void gpow::setupLists() {
 
     lb2->setColumnCount(9);
     lb2->setHeadings(outputHeadings("GPO Type", "Description"));
-    lb2->setColumnWidths("*,120,70,70,70,70,70,70,70");
     for (int c = 2; c < 9; ++c) lb2->setColumnKind(c, qvlistbox::CellKind::CheckBox);
     lb2->setSelectionMode(QAbstractItemView::NoSelection);
     for (int r = 0; r < 3; ++r) appendDefaultConfigRow(r);
+    lb2->setColumnWidths(configColumnWidths(*lb2));
 
     lb3->setColumnCount(7);
     lb3->setHeadings({});

@@ -3,6 +3,8 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QStyle>
 
 namespace {
 
@@ -59,13 +61,40 @@ TEST_F(GpoWindowTest, ControlsSitWhereDesignedAndFollowTheirAnchors) {
         EXPECT_EQ(inWindow(w.findChild<QWidget*>(c.name), &w), c.at1000x500) << c.name;
 }
 
+TEST_F(GpoWindowTest, ConfigurationColumnsShowTheirWholeTexts) {
+    qvlistbox* lb2 = w.configList();
+    // A cell elides its text when the text and the style's margins exceed the cell, which is
+    // one pixel narrower than its column for the grid line.
+    const int margin =
+        2 * (lb2->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lb2) + 1) + 1;
+    const QFontMetrics fm(lb2->font());
+    for (int column : {0, 1}) {
+        for (int r = 0; r < 3; ++r) {
+            const QString text = lb2->cellText(r, column);
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_LE(fm.horizontalAdvance(text) + margin, lb2->columnWidth(column));
+        }
+    }
+    const QFontMetrics header(lb2->horizontalHeader()->font());
+    const int headerMargin =
+        2 * lb2->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, lb2->horizontalHeader());
+    for (int column = 0; column < 9; ++column)
+        EXPECT_LE(header.horizontalAdvance(lb2->heading(column)) + headerMargin,
+                  lb2->columnWidth(column))
+            << column;
+    // All nine columns stay within the table, with no sideways scrolling.
+    int total = 0;
+    for (int column = 0; column < 9; ++column)
+        total += lb2->columnWidth(column);
+    EXPECT_LE(total, lb2->viewport()->width());
+}
+
 TEST_F(GpoWindowTest, ListsAreSetUpAtCreation) {
     const QStringList eventHeadings{"T/C", "Description", "GPO1", "GPO2", "GPO3", "GPO4",
                                     "GPO5", "GPO6", "GPO7"};
     for (int c = 0; c < 9; ++c) EXPECT_EQ(w.eventList()->heading(c), eventHeadings[c]);
     EXPECT_EQ(w.configList()->heading(0), "GPO Type");
     EXPECT_EQ(w.eventList()->columnWidth(0), 100);
-    EXPECT_EQ(w.configList()->columnWidth(1), 120);
     EXPECT_EQ(w.namesList()->columnWidth(6), 70);
     EXPECT_EQ(w.configList()->rowCount(), 3);
     EXPECT_EQ(w.configList()->getrow(1), "Clear On Stop\tCheck to disable\t \t \t \t \t \t \t ");
