@@ -214,20 +214,26 @@ QList<qvmenu::Piece> qvmenu::breakLines(const QString& s, int w,
                                         const std::function<int(const QString&)>& width) {
     QString first, rest;
     const qsizetype slash = s.indexOf(QLatin1Char('\\'));
-    if (slash >= 0) {
+    bool separated = slash >= 0; // split at a backslash or a blank
+    if (separated) {
         first = s.left(slash);
         rest = s.mid(slash + 1);
     } else if (width(s) + 4 > w) {
         // Without a blank the whole text goes to the second line.
         const qsizetype blank = s.indexOf(QLatin1Char(' '));
+        separated = blank >= 0;
         first = blank >= 0 ? s.left(blank) : QString();
         rest = blank >= 0 ? s.mid(blank + 1) : s;
     } else {
         return {{s, 0}};
     }
-    const qsizetype blank = rest.indexOf(QLatin1Char(' '));
-    if (width(rest) + 4 > w && blank >= 0)
-        return {{first, -14}, {rest.left(blank), 0}, {rest.mid(blank + 1), 14}};
+    if (width(rest) + 4 > w) {
+        // A rest without a blank is split the same way: an empty middle line, then the rest.
+        // The single word wider than its cell keeps its two lines (the case just above).
+        const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+        if (blank >= 0) return {{first, -14}, {rest.left(blank), 0}, {rest.mid(blank + 1), 14}};
+        if (separated) return {{first, -14}, {QString(), 0}, {rest, 14}};
+    }
     return {{first, -7}, {rest, 7}};
 }
 

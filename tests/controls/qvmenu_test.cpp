@@ -165,6 +165,9 @@ TEST_F(QvmenuTest, CellTextsBreakIntoUpToThreeLines) {
         {"Wordclockonly", {{"", -7}, {"Wordclockonly", 7}}},
         {"A very long", {{"A", -14}, {"very", 0}, {"long", 14}}},
         {"Line\\+4 dBu", {{"Line", -14}, {"+4", 0}, {"dBu", 14}}},
+        // A rest too wide for one line is split again even without a blank to split at.
+        {"Word Clockonly", {{"Word", -14}, {"", 0}, {"Clockonly", 14}}},
+        {"a\\Wordclockonly", {{"a", -14}, {"", 0}, {"Wordclockonly", 14}}},
         {"", {{"", 0}}},
     };
     for (const auto& c : cases) {
