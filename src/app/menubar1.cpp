@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -66,7 +67,12 @@ MenuBar1::MenuBar1(MenuCommands& commands, QObject* parent) : QObject(parent) {
     connect(EditCut, &QAction::triggered, this, onFocus("cut"));
     connect(EditCopy, &QAction::triggered, this, onFocus("copy"));
     connect(EditPaste, &QAction::triggered, this, onFocus("paste"));
-    connect(EditClear, &QAction::triggered, this, onFocus("del"));
+    // Delete removes the selection as Cut does, without the clipboard; Qt's text fields have
+    // no slot for it.
+    connect(EditClear, &QAction::triggered, this, [] {
+        if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            if (field->hasSelectedText()) field->del();
+    });
     connect(EditSelectAll, &QAction::triggered, this, onFocus("selectAll"));
 }
 

@@ -4,6 +4,9 @@
 #include "menubar1.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -99,6 +102,30 @@ TEST_F(Shell, EachItemReachesItsCommandAndTheTestShortcutWorksFromAnyWindow) {
     commands.calls.clear();
     QTest::keyClick(&other, Qt::Key_F2, Qt::ControlModifier);
     EXPECT_EQ(commands.calls, QStringList{"TestGPOout"});
+}
+
+TEST_F(Shell, EditDeleteRemovesTheSelectionOfTheFocusedFieldWithoutTheClipboard) {
+    CommandRecorder commands;
+    MenuBar1 menus(commands);
+    QWidget window;
+    auto* field = new QLineEdit(QStringLiteral("f0 7e 7f f7"), &window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+
+    field->setSelection(3, 3);
+    menus.EditClear->trigger();
+    EXPECT_EQ(field->text(), "f0 7f f7");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+
+    // Without a selection there is nothing to delete, as there is nothing to cut.
+    field->setCursorPosition(2);
+    menus.EditClear->trigger();
+    EXPECT_EQ(field->text(), "f0 7f f7");
+    menus.EditUndo->trigger();
+    EXPECT_EQ(field->text(), "f0 7e 7f f7");
 }
 
 int main(int argc, char** argv) {
