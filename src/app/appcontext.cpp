@@ -13,9 +13,9 @@
 #include "midiservice.h"
 #include "qvpoz.h"
 #include "softwarew.h"
+#include "windowmenubar.h"
 
 #include <QApplication>
-#include <QMenuBar>
 
 AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& prefsFolder,
                        const QString& definitionPath_, QObject* parent)
@@ -48,6 +48,16 @@ void AppContext::start() {
     launcher().show();
 }
 
+// Every window shows the same menu bar above its designed area, made of the one set of menus
+// and items; on macOS the application's one bar serves them all.
+void AppContext::addMenuBar(QWidget* window) {
+    if (!m_menus) return;
+#ifndef Q_OS_MACOS
+    attachMenuBar(window, m_menus->createBar(window));
+#endif
+    m_menus->addShortcutsTo(window);
+}
+
 keybd& AppContext::keypad() {
     if (!m_keypad) m_keypad = new keybd(&prefs);
     return *m_keypad;
@@ -57,15 +67,7 @@ Main& AppContext::main() {
     if (!m_main) {
         m_main = new Main(sr, keypad(), *this);
         receivers.main = m_main;
-#ifndef Q_OS_MACOS
-        // The menu bar sits above the main window's designed client area.
-        QMenuBar* bar = m_menus ? m_menus->createBar(m_main) : nullptr;
-        if (bar) {
-            m_main->setMenuBar(bar);
-            m_main->resize(899, 164 + bar->sizeHint().height());
-        }
-#endif
-        if (m_menus) m_menus->addShortcutsTo(m_main);
+        addMenuBar(m_main);
     }
     return *m_main;
 }
@@ -76,7 +78,7 @@ midiio& AppContext::midi() {
         m_midi->setProtocol(&protocolLink);
         receivers.out = m_midi;
         receivers.monitor = m_midi;
-        if (m_menus) m_menus->addShortcutsTo(m_midi);
+        addMenuBar(m_midi);
     }
     return *m_midi;
 }
@@ -84,7 +86,7 @@ midiio& AppContext::midi() {
 Configw& AppContext::configw() {
     if (!m_configw) {
         m_configw = new Configw(sr, prefs, definitionPath, &main());
-        if (m_menus) m_menus->addShortcutsTo(m_configw);
+        addMenuBar(m_configw);
     }
     return *m_configw;
 }
@@ -93,7 +95,7 @@ gpow& AppContext::gpo() {
     if (!m_gpo) {
         m_gpo = new gpow(*this, sr);
         receivers.gpo = m_gpo;
-        if (m_menus) m_menus->addShortcutsTo(m_gpo);
+        addMenuBar(m_gpo);
     }
     return *m_gpo;
 }
@@ -102,7 +104,7 @@ softwarew& AppContext::info() {
     if (!m_info) {
         m_info = new softwarew(sr, *this);
         receivers.unitInfo = m_info;
-        if (m_menus) m_menus->addShortcutsTo(m_info);
+        addMenuBar(m_info);
     }
     return *m_info;
 }
@@ -110,7 +112,7 @@ softwarew& AppContext::info() {
 flash& AppContext::launcher() {
     if (!m_launcher) {
         m_launcher = new flash(sr, *this);
-        if (m_menus) m_menus->addShortcutsTo(m_launcher);
+        addMenuBar(m_launcher);
     }
     return *m_launcher;
 }
@@ -120,13 +122,41 @@ flash& AppContext::launcher() {
 void AppContext::FileQuit() { quit(); }
 void AppContext::HelpManuals() { openpdffile(); }
 void AppContext::RefreshRevision() { sr.cmd7e(0x11); }
-void AppContext::ViewMidi() { midi().setvisible(true); }
+void AppContext::ViewMidi() {
+    midiio& w = midi();
+    w.setvisible(true);
+    w.raise();
+    w.activateWindow();
+}
 void AppContext::RefreshUpdateConfig() { main().rqallconfig(); }
 void AppContext::ViewConfiguration() { main().Showconfig(); }
-void AppContext::ViewFirmwareupdate() { info().toggleFromMenu(); }
+void AppContext::ViewFirmwareupdate() {
+    softwarew& w = info();
+    if (!w.isVisible()) placeOverMain(w);
+    w.toggleFromMenu();
+}
 void AppContext::TestGPOout() { info().testOut(); }
 void AppContext::ViewFlash() { launcher().show(); }
 void AppContext::ViewGPO() { showGpo(); }
+
+// The unit information window opened from the menu hangs from the main window as a sheet
+// does: on macOS it is one; elsewhere it is a window of the main window, which the window
+// system keeps above it, centred over it just below its title.
+void AppContext::placeOverMain(QWidget& w) {
+    Main& m = main();
+    if (w.parentWidget() != &m) {
+        Qt::WindowFlags flags = w.windowFlags();
+#ifdef Q_OS_MACOS
+        flags |= Qt::Sheet;
+#endif
+        w.setParent(&m, flags);
+    }
+#ifndef Q_OS_MACOS
+    const QRect frame = m.frameGeometry();
+    const QSize size = w.frameGeometry().size();
+    w.move(frame.x() + (frame.width() - size.width()) / 2, m.geometry().top());
+#endif
+}
 
 // The main window's links.
 

@@ -115,6 +115,9 @@ public:
     void msgBox(const std::string& text) override;
 
 private:
+    void addMenuBar(QWidget* window);
+    void placeOverMain(QWidget& w);
+
     config prefs;
     Receivers receivers;
     midisr sr;

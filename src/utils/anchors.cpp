@@ -35,6 +35,13 @@ void Anchors::apply() {
     }
 }
 
+void Anchors::setContainer(QWidget* c) {
+    container->removeEventFilter(this);
+    container = c;
+    setParent(c);
+    c->installEventFilter(this);
+}
+
 bool Anchors::eventFilter(QObject* watched, QEvent* event) {
     if (watched == container && event->type() == QEvent::Resize) apply();
     return QObject::eventFilter(watched, event);

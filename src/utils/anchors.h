@@ -25,6 +25,10 @@ public:
     // Repositions every placed widget for the container's current size.
     void apply();
 
+    // Watches another container of the same design size instead, after the placed widgets
+    // moved into it (a window's controls moving below a menu bar).
+    void setContainer(QWidget* c);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

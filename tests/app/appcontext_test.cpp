@@ -2,6 +2,7 @@
 // for a reply that reaches outside the unit configuration, and a live run on the simulated unit.
 #include "app.h"
 #include "appcontext.h"
+#include "configw.h"
 #include "flash.h"
 #include "gpow.h"
 #include "inprocessmidiservice.h"
@@ -17,10 +18,15 @@
 #include "qtwait.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +90,87 @@ TEST_F(Panel, ViewTestTogglesTheUnitInformationWindowAndThePoll) {
     context->menus().ViewFirmwareupdate->trigger();
     EXPECT_FALSE(context->info().isVisible());
     EXPECT_FALSE(context->midi().fupdate);
+}
+
+#ifndef Q_OS_MACOS
+TEST_F(Panel, EveryWindowHasTheSameMenuBarAboveItsDesignedArea) {
+    startWithInProcessUnit();
+    MenuBar1& menus = context->menus();
+    const QList<QMenu*> expected = {menus.FileMenu, menus.ViewMenu, menus.RefreshMenu,
+                                    menus.TestMenu, menus.HelpMenu, menus.Menu};
+    struct Window {
+        const char* name;
+        QWidget* window;
+        QWidget* control; // a control placed by the window's layout table
+        QPoint designed;  // its place below the menu bar
+    };
+    const Window windows[] = {
+        {"launcher", &context->launcher(), context->launcher().krun, {405, 279}},
+        {"main", &context->main(), context->main().userconfig()->parentWidget(), {711, 0}},
+        {"midi", &context->midi(), context->midi().ui().GroupBox1, {5, 0}},
+        {"gpo", &context->gpo(), context->gpo().configList(), {17, 15}},
+        {"info", &context->info(), context->info().revbox, {16, 10}},
+        {"configuration", &context->configw(), context->configw().findChild<QPushButton*>(), {}},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        const auto bars = w.window->findChildren<QMenuBar*>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(bars.size(), 1);
+        QList<QMenu*> shown;
+        for (QAction* a : bars[0]->actions())
+            shown << a->menu();
+        EXPECT_EQ(shown, expected);
+        w.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window));
+        // The controls sit where the layout puts them, in the area below the bar.
+        const QWidget* area = w.control;
+        while (area->parentWidget() && area->parentWidget() != w.window)
+            area = area->parentWidget();
+        EXPECT_EQ(area->geometry().top(), bars[0]->geometry().bottom() + 1);
+        if (!w.designed.isNull()) {
+            EXPECT_EQ(w.control->mapTo(area, QPoint()), w.designed);
+        }
+        w.window->hide();
+    }
+    // Help -> Manuals is reached from the MIDI window too.
+    EXPECT_TRUE(
+        context->midi().findChild<QMenuBar*>()->actions().contains(menus.HelpMenu->menuAction()));
+}
+#endif
+
+TEST_F(Panel, ViewMidiPortsBringsACoveredMidiWindowForward) {
+    startWithInProcessUnit();
+    QTest::mouseClick(context->launcher().krun, Qt::LeftButton);
+    context->menus().ViewMidi->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&context->midi()));
+    context->main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&context->main()));
+
+    context->menus().ViewMidi->trigger();
+    EXPECT_TRUE(context->midi().isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&context->midi()));
+}
+
+TEST_F(Panel, ViewTestPlacesTheUnitInformationOverTheMainWindowAndKeepsItOnTop) {
+    startWithInProcessUnit();
+    QTest::mouseClick(context->launcher().krun, Qt::LeftButton);
+    Main& main = context->main();
+    main.move(120, 90);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    softwarew& info = context->info();
+    context->menus().ViewFirmwareupdate->trigger();
+    ASSERT_TRUE(info.isVisible());
+    EXPECT_TRUE(info.isWindow());
+    // A window kept above the main window by the window system, as a sheet is.
+    ASSERT_NE(info.windowHandle(), nullptr);
+    EXPECT_EQ(info.windowHandle()->transientParent(), main.windowHandle());
+    // Centred over it, just below its title.
+    const QRect frame = main.frameGeometry();
+    EXPECT_LE(std::abs(info.frameGeometry().center().x() - frame.center().x()), 1);
+    EXPECT_EQ(info.frameGeometry().top(), main.geometry().top());
+    EXPECT_TRUE(frame.contains(info.frameGeometry().topLeft()));
+    context->menus().ViewFirmwareupdate->trigger();
+    EXPECT_FALSE(info.isVisible());
 }
 
 TEST_F(Panel, TheGpoOutputTestShortcutWorksFromTheMainWindow) {
