@@ -17,6 +17,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 constexpr int L = Anchors::Left, T = Anchors::Top, R = Anchors::Right, B = Anchors::Bottom;
@@ -42,8 +44,12 @@ QStringList outputHeadings(const QString& first, const QString& second) {
 // description column and then from the check-box columns, each down to what its own texts
 // need; the type column stays the one that follows the table's width.
 QString configColumnWidths(const qvlistbox& list) {
-    const QFontMetrics cells(list.font());
-    const QFontMetrics heads(list.horizontalHeader()->font());
+    // Exact widths: a text a fraction of a pixel too wide is already elided.
+    const QFontMetricsF cells(list.font());
+    const QFontMetricsF heads(list.horizontalHeader()->font());
+    const auto width = [](const QFontMetricsF& fm, const QString& text) {
+        return static_cast<int>(std::ceil(fm.horizontalAdvance(text)));
+    };
     QStyle* style = list.style();
     // A cell is one pixel narrower than its column (the grid line) and keeps a margin each side.
     const int cellMargin =
@@ -51,9 +57,9 @@ QString configColumnWidths(const qvlistbox& list) {
     const int headMargin =
         2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, list.horizontalHeader()) + 1;
     auto needed = [&](int column) {
-        int w = heads.horizontalAdvance(list.heading(column)) + headMargin;
+        int w = width(heads, list.heading(column)) + headMargin;
         for (int r = 0; r < list.rowCount(); ++r)
-            w = std::max(w, cells.horizontalAdvance(list.cellText(r, column)) + cellMargin);
+            w = std::max(w, width(cells, list.cellText(r, column)) + cellMargin);
         return w;
     };
     int boxNeeded = 0;

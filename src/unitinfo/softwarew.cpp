@@ -8,7 +8,7 @@
 #include "unitinfohost.h"
 
 #include <QCloseEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -33,8 +33,8 @@ void fitRevisionFont(QLabel* label) {
     const int room = label->contentsRect().width();
     for (int px = 11; px > 6; --px) {
         font.setPixelSize(px);
-        const QFontMetrics fm(font);
-        int widest = 0;
+        const QFontMetricsF fm(font);
+        qreal widest = 0;
         for (const QChar d : digits) {
             const QString f = QString(2, d) + QLatin1Char('.') + QString(2, d);
             const QString line = QStringLiteral("Core ") + f + QStringLiteral(" Build ") + f +

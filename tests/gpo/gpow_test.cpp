@@ -63,11 +63,11 @@ TEST_F(GpoWindowTest, ControlsSitWhereDesignedAndFollowTheirAnchors) {
 
 TEST_F(GpoWindowTest, ConfigurationColumnsShowTheirWholeTexts) {
     qvlistbox* lb2 = w.configList();
-    // A cell elides its text when the text and the style's margins exceed the cell, which is
-    // one pixel narrower than its column for the grid line.
+    // A cell elides its text when the text's exact width and the style's margins exceed the
+    // cell, which is one pixel narrower than its column for the grid line.
     const int margin =
         2 * (lb2->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lb2) + 1) + 1;
-    const QFontMetrics fm(lb2->font());
+    const QFontMetricsF fm(lb2->font());
     for (int column : {0, 1}) {
         for (int r = 0; r < 3; ++r) {
             const QString text = lb2->cellText(r, column);

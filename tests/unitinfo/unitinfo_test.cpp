@@ -10,6 +10,7 @@
 #include "unitinfohost.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -117,7 +118,8 @@ TEST_F(UnitInfo, RevisionLinesShowTheirWholeTextForEveryHexDigit) {
         w.setCorerevCaption(core.toStdString());
         w.setMainrevCaption(main.toStdString());
         for (QLabel* l : {w.corerev, w.mainrev}) {
-            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width());
+            EXPECT_LE(QFontMetricsF(l->font()).horizontalAdvance(l->text()),
+                      l->contentsRect().width());
             EXPECT_TRUE(w.revbox->contentsRect().contains(l->geometry()));
         }
         // A reply that changes only the last hardware digit changes what the label shows.
