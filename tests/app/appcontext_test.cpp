@@ -132,6 +132,17 @@ TEST_F(Panel, EveryWindowHasTheSameMenuBarAboveItsDesignedArea) {
         }
         w.window->hide();
     }
+    // The anchoring follows the area below the bar: a wider and taller GPO window moves its
+    // right-hand buttons along and stretches its lists.
+    gpow& gpo = context->gpo();
+    gpo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gpo));
+    gpo.resize(gpo.width() + 160, gpo.height() + 59);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gpo.findChild<QWidget*>("kread")->geometry(), QRect(872, 15, 115, 22));
+    EXPECT_EQ(gpo.findChild<QWidget*>("lb1")->geometry(), QRect(17, 254, 828, 234));
+    gpo.hide();
+
     // Help -> Manuals is reached from the MIDI window too.
     EXPECT_TRUE(
         context->midi().findChild<QMenuBar*>()->actions().contains(menus.HelpMenu->menuAction()));
