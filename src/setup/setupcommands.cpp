@@ -50,11 +50,12 @@ bool SetupCommands::startable() {
 }
 
 QString SetupCommands::chooseFile(const char* title) {
-    const bool saving = QString::fromLatin1(title) == QLatin1String(saveTitle);
+    const bool saving = title == saveTitle;
     QString path =
         saving ? dialogs::handler().saveFile(title, folder, filter, QStringLiteral("unit.rx9setup"))
                : dialogs::handler().openFile(title, folder, filter, QString());
     if (path.isEmpty()) return {};
+    // A name saved without a suffix gets the setup file's.
     if (saving && QFileInfo(path).suffix().isEmpty()) path += QLatin1String(SetupFile::suffix);
     folder = QFileInfo(path).absolutePath();
     return path;
@@ -175,10 +176,10 @@ void SetupCommands::compared(const QString& path, const SetupFile& file, bool of
     if (differences.empty()) {
         return end(QStringLiteral("The unit matches %1: no item differs.").arg(fileName(path)));
     }
-    const QString text = QStringLiteral("%1 of the %2 items in %3 differ from the unit:")
+    const QString text = QStringLiteral("Items of %1 that differ from the unit: %2 of %3.")
+                             .arg(fileName(path))
                              .arg(differences.size())
-                             .arg(file.items.size())
-                             .arg(fileName(path));
+                             .arg(file.items.size());
     const bool send = dialogs::handler().showTable(
         QString::fromLatin1(title), text, differenceHeaders(), differenceRows(differences),
         offerToSend ? QStringLiteral("Send to Unit") : QString());
@@ -194,8 +195,9 @@ void SetupCommands::compared(const QString& path, const SetupFile& file, bool of
 void SetupCommands::restored(const QString& path, const SetupFile& file) {
     const auto& o = transfer.outcome();
     if (o.ok) {
-        return end(QStringLiteral("Sent %1 items; every item of %2 now holds on the unit.")
+        return end(QStringLiteral("Sent %1 changed item%2; the unit now holds every item of %3.")
                        .arg(o.sent)
+                       .arg(o.sent == 1 ? QString() : QStringLiteral("s"))
                        .arg(fileName(path)));
     }
     QStringList lines;

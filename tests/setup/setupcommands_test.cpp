@@ -86,12 +86,12 @@ TEST_F(Commands, SavedFileEditedInOneValueAndLoadedChangesExactlyThatItem) {
     ASSERT_EQ(dialogs.tables.size(), 1);
     const auto& list = dialogs.tables[0];
     EXPECT_EQ(list.title, "Load Unit Setup");
-    EXPECT_EQ(list.text, "1 of the 72 items in show.rx9setup differ from the unit:");
+    EXPECT_EQ(list.text, "Items of show.rx9setup that differ from the unit: 1 of 72.");
     EXPECT_EQ(list.headers, (QStringList{"Item", "Setting", "Unit now", "File"}));
     EXPECT_EQ(list.rows, (QList<QStringList>{{"2", "Frame Rate", "Film 24", "SMPTE Drop"}}));
     EXPECT_EQ(list.acceptText, "Send to Unit");
     EXPECT_EQ(dialogs.messages,
-              QStringList{"Sent 1 items; every item of show.rx9setup now holds on the unit."});
+              QStringList{"Sent 1 changed item; the unit now holds every item of show.rx9setup."});
     before[2] = 2;
     EXPECT_EQ(unitItems(), before);
     EXPECT_EQ(rig.sentWithCode(0x05).size(), 1u);
