@@ -29,6 +29,7 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
     m_setupTransfer = std::make_unique<SetupTransfer>(sr);
     m_setupCommands = std::make_unique<SetupCommands>(*m_setupTransfer, definitionPath);
     receivers.setup = m_setupTransfer.get();
+    m_setupCommands->setOutputCheck([this] { return outputOpen(); });
 }
 
 AppContext::~AppContext() {

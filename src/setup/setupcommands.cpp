@@ -44,9 +44,15 @@ const SetupCaptions& SetupCommands::captions() {
 }
 
 bool SetupCommands::startable() {
-    if (!transfer.busy() && !pending) return true;
-    dialogs::message(QStringLiteral("A unit setup command is still waiting for the unit."));
-    return false;
+    if (transfer.busy() || pending) {
+        dialogs::message(QStringLiteral("A unit setup command is still waiting for the unit."));
+        return false;
+    }
+    if (outputOpen && !outputOpen()) {
+        end(QStringLiteral("Please select an output device."));
+        return false;
+    }
+    return true;
 }
 
 QString SetupCommands::chooseFile(const char* title) {

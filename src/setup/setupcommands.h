@@ -29,6 +29,8 @@ public:
 
     // The folder the next file dialog starts in.
     void setFolder(const QString& f) { folder = f; }
+    // Tells whether a MIDI output is open; without one a command stops before its file dialog.
+    void setOutputCheck(std::function<bool()> check) { outputOpen = std::move(check); }
     // The clock text written into saved files; the current local time when unset.
     void setClock(std::function<QString()> c) { clock = std::move(c); }
 
@@ -64,5 +66,6 @@ private:
     SetupCaptions loadedCaptions;
     QString folder;
     std::function<QString()> clock;
+    std::function<bool()> outputOpen;
     std::function<void()> pending;
 };

@@ -167,6 +167,16 @@ TEST_F(Commands, SilentUnitLeavesNoFileAndNamesTheMissingItems) {
     EXPECT_FALSE(QFile::exists(dir.filePath("never.rx9setup")));
 }
 
+TEST_F(Commands, WithoutAnOutputNothingIsAskedOrSent) {
+    commands.setOutputCheck([] { return false; });
+    dialogs.saveAnswers << dir.filePath("never.rx9setup");
+    run(&SetupCommands::saveUnitSetup);
+    run(&SetupCommands::compareWithUnit);
+    EXPECT_EQ(dialogs.messages, QStringList(2, "Please select an output device."));
+    EXPECT_EQ(dialogs.saveAnswers.size(), 1);
+    EXPECT_TRUE(rig.sent.empty());
+}
+
 TEST(TableDialogTest, ShowsEveryCellAndItsButtons) {
     TableDialog asking(
         "Load Unit Setup", "2 differ", {"Item", "Setting", "Unit now", "File"},
