@@ -12,9 +12,12 @@
 #include "midiio.h"
 #include "midiservice.h"
 #include "qvpoz.h"
+#include "setupcommands.h"
+#include "setuptransfer.h"
 #include "softwarew.h"
 #include "windowmenubar.h"
 
+#include <QAction>
 #include <QApplication>
 
 AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& prefsFolder,
@@ -23,6 +26,10 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
       definitionPath(definitionPath_) {
     receivers.config = this;
     receivers.messages = this;
+    m_setupTransfer = std::make_unique<SetupTransfer>(sr);
+    m_setupCommands = std::make_unique<SetupCommands>(*m_setupTransfer, definitionPath);
+    receivers.setup = m_setupTransfer.get();
+    m_setupCommands->setOutputCheck([this] { return outputOpen(); });
 }
 
 AppContext::~AppContext() {
@@ -87,6 +94,13 @@ Configw& AppContext::configw() {
     if (!m_configw) {
         m_configw = new Configw(sr, prefs, definitionPath, &main());
         addMenuBar(m_configw);
+        SetupCommands* c = m_setupCommands.get();
+        connect(m_configw->saveSetupAction(), &QAction::triggered, c,
+                &SetupCommands::saveUnitSetup);
+        connect(m_configw->loadSetupAction(), &QAction::triggered, c,
+                &SetupCommands::loadUnitSetup);
+        connect(m_configw->compareSetupAction(), &QAction::triggered, c,
+                &SetupCommands::compareWithUnit);
     }
     return *m_configw;
 }
@@ -120,6 +134,9 @@ flash& AppContext::launcher() {
 // Menu commands.
 
 void AppContext::FileQuit() { quit(); }
+void AppContext::FileSaveSetup() { m_setupCommands->saveUnitSetup(); }
+void AppContext::FileLoadSetup() { m_setupCommands->loadUnitSetup(); }
+void AppContext::FileCompareSetup() { m_setupCommands->compareWithUnit(); }
 void AppContext::HelpManuals() { openpdffile(); }
 void AppContext::RefreshRevision() { sr.cmd7e(0x11); }
 void AppContext::ViewMidi() {
@@ -160,14 +177,24 @@ void AppContext::placeOverMain(QWidget& w) {
 
 // The main window's links.
 
-void AppContext::midiSetvisible(bool visible) { midi().setvisible(visible); }
-void AppContext::midiTogvisible() { midi().togvisible(); }
+void AppContext::midiSetvisible(bool visible) {
+    midi().setvisible(visible);
+}
+void AppContext::midiTogvisible() {
+    midi().togvisible();
+}
 bool AppContext::midiPortsOpen() const {
     return m_midi && m_midi->inputOpen() && m_midi->outputOpen();
 }
-void AppContext::configRqconfig() { configw().Rqconfig(); }
-void AppContext::configSetSumode(int mode) { configw().setSumode(mode); }
-void AppContext::configUpdlit() { configw().updlit(); }
+void AppContext::configRqconfig() {
+    configw().Rqconfig();
+}
+void AppContext::configSetSumode(int mode) {
+    configw().setSumode(mode);
+}
+void AppContext::configUpdlit() {
+    configw().updlit();
+}
 void AppContext::configShowSheet(QWidget*) {
     Configw& w = configw();
     w.show();
@@ -183,8 +210,12 @@ void AppContext::showGpo() {
 
 // The launcher's and the unit information window's links.
 
-bool AppContext::outputOpen() const { return m_midi && m_midi->outputOpen(); }
-void AppContext::setFupdate(bool on) { midi().fupdate = on; }
+bool AppContext::outputOpen() const {
+    return m_midi && m_midi->outputOpen();
+}
+void AppContext::setFupdate(bool on) {
+    midi().fupdate = on;
+}
 void AppContext::showAndHideMain() {
     Main& m = main();
     m.show();
@@ -209,7 +240,9 @@ void AppContext::showMain() {
 void AppContext::Midiclose() {
     if (m_midi) m_midi->Midiclose();
 }
-void AppContext::quit() { QCoreApplication::quit(); }
+void AppContext::quit() {
+    QCoreApplication::quit();
+}
 
 // The GPO editor's links.
 
@@ -228,21 +261,31 @@ QString AppContext::mtcdispCaption() const {
 QString AppContext::lastlocate() const {
     return m_main ? m_main->lastlocate() : QStringLiteral("00:00:00:00");
 }
-void AppContext::setLastlocate(const QString& tc) { main().setLastlocate(tc); }
-bool AppContext::midiOutputOpen() const { return outputOpen(); }
+void AppContext::setLastlocate(const QString& tc) {
+    main().setLastlocate(tc);
+}
+bool AppContext::midiOutputOpen() const {
+    return outputOpen();
+}
 
 // The MIDI window's links.
 
 void AppContext::setmidiok(bool ok) {
     if (m_main) m_main->setmidiok(ok);
 }
-bool AppContext::gpoVisible() const { return m_gpo && m_gpo->isVisible(); }
-QString AppContext::getstring(const QString& key) { return prefs.getstring(key); }
+bool AppContext::gpoVisible() const {
+    return m_gpo && m_gpo->isVisible();
+}
+QString AppContext::getstring(const QString& key) {
+    return prefs.getstring(key);
+}
 void AppContext::putstring(const QString& key, const QString& value) {
     prefs.putstring(key, value);
 }
 
-void AppContext::Updconf() { configw().Updconf(); }
+void AppContext::Updconf() {
+    configw().Updconf();
+}
 
 void AppContext::msgBox(const std::string& text) {
     dialogs::message(QString::fromStdString(text));

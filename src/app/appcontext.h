@@ -19,6 +19,8 @@
 #include <memory>
 
 class Configw;
+class SetupCommands;
+class SetupTransfer;
 class flash;
 class gpow;
 class keybd;
@@ -60,9 +62,16 @@ public:
     midisr& protocol() { return sr; }
     config& preferences() { return prefs; }
     MenuBar1& menus() { return *m_menus; }
+    // Saving, restoring and comparing the unit's setup, for the File menu and the
+    // configuration window.
+    SetupCommands& setupCommands() { return *m_setupCommands; }
+    SetupTransfer& setupTransfer() { return *m_setupTransfer; }
 
     // MenuCommands
     void FileQuit() override;
+    void FileSaveSetup() override;
+    void FileLoadSetup() override;
+    void FileCompareSetup() override;
     void HelpManuals() override;
     void RefreshRevision() override;
     void ViewMidi() override;
@@ -125,6 +134,8 @@ private:
     std::unique_ptr<MidiService> pendingService;
     QString definitionPath;
     std::unique_ptr<MenuBar1> m_menus;
+    std::unique_ptr<SetupTransfer> m_setupTransfer;
+    std::unique_ptr<SetupCommands> m_setupCommands;
 
     keybd* m_keypad = nullptr;
     Main* m_main = nullptr;

@@ -25,6 +25,10 @@ MenuBar1::MenuBar1(MenuCommands& commands, QObject* parent) : QObject(parent) {
     Menu->setObjectName("Menu");
 
     // "Cmd" is the command key on macOS and Ctrl elsewhere; Qt's "Ctrl" means just that.
+    FileSaveSetup = item(FileMenu, "FileSaveSetup", "Save Unit Setup…");
+    FileLoadSetup = item(FileMenu, "FileLoadSetup", "Load Unit Setup…");
+    FileCompareSetup = item(FileMenu, "FileCompareSetup", "Compare With Unit…");
+    FileMenu->addSeparator();
     FileQuit = item(FileMenu, "FileQuit", "&Quit", "Ctrl+Q");
     FileQuit->setMenuRole(QAction::QuitRole);
     ViewConfiguration = item(ViewMenu, "ViewConfiguration", "Configuration");
@@ -47,6 +51,9 @@ MenuBar1::MenuBar1(MenuCommands& commands, QObject* parent) : QObject(parent) {
 
     MenuCommands* c = &commands;
     connect(FileQuit, &QAction::triggered, this, [c] { c->FileQuit(); });
+    connect(FileSaveSetup, &QAction::triggered, this, [c] { c->FileSaveSetup(); });
+    connect(FileLoadSetup, &QAction::triggered, this, [c] { c->FileLoadSetup(); });
+    connect(FileCompareSetup, &QAction::triggered, this, [c] { c->FileCompareSetup(); });
     connect(HelpManuals, &QAction::triggered, this, [c] { c->HelpManuals(); });
     connect(RefreshRevision, &QAction::triggered, this, [c] { c->RefreshRevision(); });
     connect(ViewMidi, &QAction::triggered, this, [c] { c->ViewMidi(); });
@@ -77,7 +84,8 @@ MenuBar1::MenuBar1(MenuCommands& commands, QObject* parent) : QObject(parent) {
 }
 
 MenuBar1::~MenuBar1() {
-    for (QMenu* m : {FileMenu, ViewMenu, RefreshMenu, TestMenu, HelpMenu, Menu}) delete m;
+    for (QMenu* m : {FileMenu, ViewMenu, RefreshMenu, TestMenu, HelpMenu, Menu})
+        delete m;
 }
 
 QAction* MenuBar1::item(QMenu* menu, const char* name, const QString& caption,
@@ -95,7 +103,8 @@ QAction* MenuBar1::item(QMenu* menu, const char* name, const QString& caption,
 
 QMenuBar* MenuBar1::createBar(QWidget* window) {
     auto* bar = new QMenuBar(window);
-    for (QMenu* m : {FileMenu, ViewMenu, RefreshMenu, TestMenu, HelpMenu, Menu}) bar->addMenu(m);
+    for (QMenu* m : {FileMenu, ViewMenu, RefreshMenu, TestMenu, HelpMenu, Menu})
+        bar->addMenu(m);
     return bar;
 }
 

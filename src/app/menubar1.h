@@ -14,6 +14,9 @@ class MenuCommands {
 public:
     virtual ~MenuCommands() = default;
     virtual void FileQuit() = 0;
+    virtual void FileSaveSetup() = 0;
+    virtual void FileLoadSetup() = 0;
+    virtual void FileCompareSetup() = 0;
     virtual void HelpManuals() = 0;
     virtual void RefreshRevision() = 0;
     virtual void ViewMidi() = 0;
@@ -47,6 +50,9 @@ public:
     QMenu* Menu;
 
     QAction* FileQuit;
+    QAction* FileSaveSetup;
+    QAction* FileLoadSetup;
+    QAction* FileCompareSetup;
     QAction* ViewConfiguration;
     QAction* ViewMidi;
     QAction* ViewFirmwareupdate;

@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -90,6 +91,16 @@ Configw::Configw(midisr& sr, config& cfg, const QString& definitionPath, QWidget
     okButton = new QPushButton(QStringLiteral("OK"), this);
     anchors->place(okButton, QRect(762, 483, 60, 22), Anchors::Right | Anchors::Bottom);
     connect(okButton, &QPushButton::clicked, this, &QWidget::hide);
+
+    // The unit setup commands; the free place in the bottom row, as no room is left beside OK.
+    setupButton = new QPushButton(QStringLiteral("Unit Setup"), this);
+    setupButton->setObjectName(QStringLiteral("setupButton"));
+    auto* setupMenu = new QMenu(setupButton);
+    saveSetup = setupMenu->addAction(QStringLiteral("Save Unit Setup…"));
+    loadSetup = setupMenu->addAction(QStringLiteral("Load Unit Setup…"));
+    compareSetup = setupMenu->addAction(QStringLiteral("Compare With Unit…"));
+    setupButton->setMenu(setupMenu);
+    anchors->place(setupButton, QRect(398, 483, 108, 22), Anchors::Left | Anchors::Bottom);
 
     versionLabel = new QLabel(QStringLiteral("LVersion"), this);
     anchors->place(versionLabel, QRect(8, 485, 381, 20), Anchors::Left | Anchors::Bottom);

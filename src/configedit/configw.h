@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class Anchors;
+class QAction;
 class QLabel;
 class QScrollBar;
 class QPushButton;
@@ -67,6 +68,11 @@ public:
     QScrollBar* ScrollBar1() const { return scrollBar; }
     QPushButton* BevelButton1() const { return okButton; }
     QLabel* Lversion() const { return versionLabel; }
+    // The unit setup button beside the bottom row and its three commands.
+    QPushButton* setupKey() const { return setupButton; }
+    QAction* saveSetupAction() const { return saveSetup; }
+    QAction* loadSetupAction() const { return loadSetup; }
+    QAction* compareSetupAction() const { return compareSetup; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -96,5 +102,9 @@ private:
     QScrollBar* scrollBar = nullptr;
     QPushButton* okButton = nullptr;
     QLabel* versionLabel = nullptr;
+    QPushButton* setupButton = nullptr;
+    QAction* saveSetup = nullptr;
+    QAction* loadSetup = nullptr;
+    QAction* compareSetup = nullptr;
     Anchors* anchors = nullptr;
 };

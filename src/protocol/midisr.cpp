@@ -201,6 +201,7 @@ void midisr::parsesysx(ByteBuffer& mb, std::int32_t length) {
         if (code == 0x7E) return;
         if (code == 0x7F) {
             r.monitor->incack();
+            if (r.setup) r.setup->acknowledged();
             return;
         }
         if (code >= 0) decodeReply(mb, end, label);
@@ -254,14 +255,18 @@ void midisr::decodeReply(ByteBuffer& mb, std::size_t end, std::string& label) {
     const auto h = [&](std::size_t j) { return qvsr::byte2hex(d(j)); };
 
     switch (mb[3]) {
-    case 0x21:
+    case 0x21: {
         label = " revision data";
         if (!has(6)) break;
-        r.unitInfo->setCorerevCaption("Core " + h(2) + "." + h(3) + " Build " + h(4) + "." + h(5) +
-                                      " HW " + h(0) + "." + h(1));
-        r.unitInfo->setMainrevCaption(
-            has(10) ? "Main " + h(6) + "." + h(7) + " Build " + h(8) + "." + h(9) : "");
+        const std::string core = "Core " + h(2) + "." + h(3) + " Build " + h(4) + "." + h(5) +
+                                 " HW " + h(0) + "." + h(1);
+        const std::string main =
+            has(10) ? "Main " + h(6) + "." + h(7) + " Build " + h(8) + "." + h(9) : "";
+        r.unitInfo->setCorerevCaption(core);
+        r.unitInfo->setMainrevCaption(main);
+        if (r.setup) r.setup->revisionArrived(core, main);
         break;
+    }
     case 0x25:
         label = " unit config";
         if (!has(1)) break;
@@ -271,6 +276,7 @@ void midisr::decodeReply(ByteBuffer& mb, std::size_t end, std::string& label) {
             Uconfig[d(0) + i] = d(1 + i);
         r.config->Updconf();
         r.main->Updconfig();
+        if (r.setup) r.setup->configItemsArrived(d(0), std::span(mb.data() + 6, n - 1));
         break;
     case 0x26:
         label = " interface config data";

@@ -4,7 +4,9 @@
 
 #include "bytebuffer.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 // The one send operation of the MIDI window: every built message leaves through it.
@@ -85,6 +87,18 @@ public:
     virtual void msgBox(const std::string& text) = 0;
 };
 
+// Whoever saves, restores or compares the unit's setup: told of every configuration reply, every
+// acknowledgement and every revision reply as they are decoded.
+class SetupReceiver {
+public:
+    virtual ~SetupReceiver() = default;
+    // The values of the items from start on, as a unit-configuration reply reported them.
+    virtual void configItemsArrived(std::size_t start, std::span<const std::uint8_t> values) = 0;
+    virtual void acknowledged() = 0;
+    // The two revision captions, as the unit information window shows them (main may be empty).
+    virtual void revisionArrived(const std::string& core, const std::string& main) = 0;
+};
+
 // Everything the decoders call, handed to midisr and midi7d at construction. The application
 // points these at its windows; tests at recorders. None may be null while messages flow.
 struct Receivers {
@@ -95,4 +109,6 @@ struct Receivers {
     UnitInfoReceiver* unitInfo = nullptr;
     GpoReceiver* gpo = nullptr;
     MessageReceiver* messages = nullptr;
+    // Optional: null when nothing is saving, restoring or comparing a setup.
+    SetupReceiver* setup = nullptr;
 };

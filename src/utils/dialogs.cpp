@@ -1,6 +1,8 @@
 // The real dialogs behind the seam, and the switch that lets tests answer them instead.
 #include "dialogs.h"
 
+#include "tabledialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -25,6 +27,11 @@ public:
         const QString start = suggestedName.isEmpty() ? folder : folder + "/" + suggestedName;
         return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter);
     }
+    bool showTable(const QString& title, const QString& text, const QStringList& headers,
+                   const QList<QStringList>& rows, const QString& acceptText) override {
+        TableDialog dialog(title, text, headers, rows, acceptText, QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted && !acceptText.isEmpty();
+    }
 };
 
 QtDialogs realDialogs;
@@ -34,7 +41,11 @@ DialogHandler* current = nullptr;
 
 namespace dialogs {
 
-DialogHandler& handler() { return current ? *current : realDialogs; }
-void setHandler(DialogHandler* h) { current = h; }
+DialogHandler& handler() {
+    return current ? *current : realDialogs;
+}
+void setHandler(DialogHandler* h) {
+    current = h;
+}
 
 } // namespace dialogs

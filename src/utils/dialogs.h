@@ -2,7 +2,9 @@
 // a handler that answers them, so no test ever blocks on a dialog.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -15,6 +17,18 @@ public:
                              const QString& suggestedName) = 0;
     virtual QString saveFile(const QString& title, const QString& folder, const QString& filter,
                              const QString& suggestedName) = 0;
+    // A list of rows under column headers, below a line of text. With acceptText it asks and
+    // answers true when the user pressed that button; without, it only shows the list. A
+    // handler that does not show lists declines every one.
+    virtual bool showTable(const QString& title, const QString& text, const QStringList& headers,
+                           const QList<QStringList>& rows, const QString& acceptText) {
+        Q_UNUSED(title)
+        Q_UNUSED(text)
+        Q_UNUSED(headers)
+        Q_UNUSED(rows)
+        Q_UNUSED(acceptText)
+        return false;
+    }
 };
 
 namespace dialogs {
@@ -24,6 +38,8 @@ DialogHandler& handler();
 // Installs a handler (a test's); nullptr returns to the real dialogs.
 void setHandler(DialogHandler* h);
 
-inline void message(const QString& text) { handler().message(text); }
+inline void message(const QString& text) {
+    handler().message(text);
+}
 
 } // namespace dialogs

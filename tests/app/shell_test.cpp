@@ -23,6 +23,9 @@ namespace {
 struct CommandRecorder : MenuCommands {
     QStringList calls;
     void FileQuit() override { calls << "FileQuit"; }
+    void FileSaveSetup() override { calls << "FileSaveSetup"; }
+    void FileLoadSetup() override { calls << "FileLoadSetup"; }
+    void FileCompareSetup() override { calls << "FileCompareSetup"; }
     void HelpManuals() override { calls << "HelpManuals"; }
     void RefreshRevision() override { calls << "RefreshRevision"; }
     void ViewMidi() override { calls << "ViewMidi"; }
@@ -62,11 +65,18 @@ TEST_F(Shell, MenusHoldTheirItemsInOrderWithReadableCaptions) {
     QWidget window;
     QMenuBar* bar = menus.createBar(&window);
     QStringList titles;
-    for (QAction* a : bar->actions()) titles << a->text();
+    for (QAction* a : bar->actions())
+        titles << a->text();
     EXPECT_EQ(titles, (QStringList{"&File", "View", "Refresh", "Test", "Help", "Edit"}));
     QStringList view;
-    for (QAction* a : menus.ViewMenu->actions()) view << a->text();
+    for (QAction* a : menus.ViewMenu->actions())
+        view << a->text();
     EXPECT_EQ(view, (QStringList{"Configuration", "Midi Ports", "Test", "RTC Set", "GPIO"}));
+    QStringList file;
+    for (QAction* a : menus.FileMenu->actions())
+        if (!a->isSeparator()) file << a->text();
+    EXPECT_EQ(file,
+              (QStringList{"Save Unit Setup…", "Load Unit Setup…", "Compare With Unit…", "&Quit"}));
     EXPECT_EQ(menus.TestGPOout->shortcut(), QKeySequence("Ctrl+F2"));
     EXPECT_EQ(menus.FileQuit->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_EQ(menus.EditSelectAll->shortcut(), QKeySequence("Ctrl+A"));
@@ -77,6 +87,9 @@ TEST_F(Shell, EachItemReachesItsCommandAndTheTestShortcutWorksFromAnyWindow) {
     MenuBar1 menus(commands);
     const std::pair<QAction*, QString> items[] = {
         {menus.FileQuit, "FileQuit"},
+        {menus.FileSaveSetup, "FileSaveSetup"},
+        {menus.FileLoadSetup, "FileLoadSetup"},
+        {menus.FileCompareSetup, "FileCompareSetup"},
         {menus.HelpManuals, "HelpManuals"},
         {menus.RefreshRevision, "RefreshRevision"},
         {menus.ViewMidi, "ViewMidi"},

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -369,6 +370,23 @@ TEST_F(ConfigwTest, OkOnlyHidesTheWindow) {
     QTest::mouseClick(window->BevelButton1(), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(out.sent.empty());
+}
+
+TEST_F(ConfigwTest, UnitSetupButtonSitsFreeInTheBottomRowWithItsThreeCommands) {
+    open({menuLine(1, 2)});
+    showWindow();
+    const QRect key = window->setupKey()->geometry();
+    EXPECT_EQ(key, QRect(398, 483, 108, 22));
+    for (const QWidget* w : std::initializer_list<const QWidget*>{
+             window->Lversion(), window->kadvanced(), window->BevelButton1(), window->mb(4)})
+        EXPECT_FALSE(key.intersects(w->geometry())) << w->metaObject()->className();
+    ASSERT_NE(window->setupKey()->menu(), nullptr);
+    QStringList captions;
+    for (const QAction* a : window->setupKey()->menu()->actions())
+        captions << a->text();
+    EXPECT_EQ(captions,
+              (QStringList{"Save Unit Setup…", "Load Unit Setup…", "Compare With Unit…"}));
+    EXPECT_EQ(window->setupKey()->menu()->actions().value(2), window->compareSetupAction());
 }
 
 TEST_F(ConfigwTest, MovedWindowIsKeptBelowTheScreenTopAndStored) {

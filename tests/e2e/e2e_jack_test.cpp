@@ -16,6 +16,7 @@
 #include "qvpoz.h"
 #include "rtcmessage.h"
 #include "rtmidiservice.h"
+#include "setupcommands.h"
 #include "softwarew.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -272,6 +274,50 @@ TEST_F(JackPanel, AValuePickedInTheEditorChangesTheUnitAndComesBack) {
     ASSERT_EVENTUALLY_EQ(session->configMenu(QStringLiteral("Frame Rate"))->itemindex(), 0);
     EXPECT_TRUE(session->dialogsSeen.messages.isEmpty())
         << session->dialogsSeen.messages.join('|').toStdString();
+}
+
+TEST_F(JackPanel, UnitSetupSavedEditedByHandLoadedAndComparedOverTheWire) {
+    DialogAnswers& answers = session->dialogsSeen;
+    QSignalSpy ended(&session->ctx().setupCommands(), &SetupCommands::commandEnded);
+    const QString path = QDir(session->folder()).filePath(QStringLiteral("show.rx9setup"));
+
+    answers.saveAnswer = path;
+    session->ctx().menus().FileSaveSetup->trigger();
+    ASSERT_EVENTUALLY(ended.count() == 1);
+    ASSERT_EQ(answers.messages,
+              QStringList{"Saved 72 items of the unit's setup to show.rx9setup."});
+
+    // The unit runs at 25 frames per second; the file, edited by hand, says 24.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    EXPECT_TRUE(
+        text.contains("revision: Core 02.10 Build 00.2A HW 01.00 / Main 01.05 Build 00.13"));
+    const QString rateLine = QStringLiteral("  2 = 1    # Frame Rate: PAL 25\n");
+    ASSERT_TRUE(text.contains(rateLine)) << text.toStdString();
+    text.replace(rateLine, QStringLiteral("  2 = 0\n"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+
+    answers.messages.clear();
+    answers.openAnswer = path;
+    answers.tableAnswer = true;
+    session->ctx().menus().FileLoadSetup->trigger();
+    ASSERT_EVENTUALLY(ended.count() == 2);
+    ASSERT_EQ(answers.tables.size(), 1);
+    EXPECT_EQ(answers.tables[0], (QList<QStringList>{{"2", "Frame Rate", "PAL 25", "Film 24"}}));
+    EXPECT_EQ(answers.messages,
+              QStringList{"Sent 1 changed item; the unit now holds every item of show.rx9setup."});
+    ASSERT_EVENTUALLY_EQ(main().mtcstd()->text(), QStringLiteral("Film 24"));
+
+    // The configuration window's own command: nothing differs any more.
+    answers.messages.clear();
+    session->ctx().configw().compareSetupAction()->trigger();
+    ASSERT_EVENTUALLY(ended.count() == 3);
+    EXPECT_EQ(answers.tables.size(), 1);
+    EXPECT_EQ(answers.messages, QStringList{"The unit matches show.rx9setup: no item differs."});
 }
 
 // Outputs 1 and 2 latch; locate point 02:00:00:10; two events: both on at 02:00:01:00, then

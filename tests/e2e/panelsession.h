@@ -16,7 +16,7 @@ class keybd;
 class MidiService;
 class qvmenu;
 
-// Records every message; the file dialogs answer with the path set beforehand.
+// Records every message and list; the file dialogs answer with the paths set beforehand.
 class DialogAnswers : public DialogHandler {
 public:
     DialogAnswers() { dialogs::setHandler(this); }
@@ -26,10 +26,19 @@ public:
         return openAnswer;
     }
     QString saveFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
+        return saveAnswer;
+    }
+    // Lists that ask are answered with tableAnswer; each list's rows are kept.
+    bool showTable(const QString&, const QString&, const QStringList&,
+                   const QList<QStringList>& rows, const QString& acceptText) override {
+        tables << rows;
+        return !acceptText.isEmpty() && tableAnswer;
     }
     QStringList messages;
     QString openAnswer;
+    QString saveAnswer;
+    QList<QList<QStringList>> tables;
+    bool tableAnswer = false;
 };
 
 // Each modal run of the keypad types the next queued timecode from its first digit and presses

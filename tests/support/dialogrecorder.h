@@ -4,6 +4,7 @@
 
 #include "dialogs.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +28,23 @@ public:
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
 
+    bool showTable(const QString& title, const QString& text, const QStringList& headers,
+                   const QList<QStringList>& rows, const QString& acceptText) override {
+        tables.append({title, text, headers, rows, acceptText});
+        return !acceptText.isEmpty() && !tableAnswers.isEmpty() && tableAnswers.takeFirst();
+    }
+
+    struct Table {
+        QString title, text;
+        QStringList headers;
+        QList<QStringList> rows;
+        QString acceptText;
+    };
+
     QStringList messages;
+    // Every list shown, and the answers the next lists that ask give (none queued: declined).
+    QList<Table> tables;
+    QList<bool> tableAnswers;
     // The names the next open and save dialogs answer, first in first out.
     QStringList openAnswers, saveAnswers;
     // What the last file dialog asked.

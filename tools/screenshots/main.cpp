@@ -1,6 +1,7 @@
 // rx9screenshots: runs the panel against the simulated unit on the offscreen platform, drives
 // it as a user would and saves a picture of each window for the documentation.
-// Usage: rx9screenshots [--definition RX-9.qvf] [--example file.qvt] <output folder>
+// Usage: rx9screenshots [--definition RX-9.qvf] [--example file.qvt] [--setup file.rx9setup]
+//        <output folder>
 #include "app.h"
 #include "appcontext.h"
 #include "configw.h"
@@ -12,6 +13,7 @@
 #include "menubar1.h"
 #include "midiio.h"
 #include "qvkey.h"
+#include "setupcommands.h"
 #include "shotdialogs.h"
 #include "simulatedservice.h"
 #include "softwarew.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -93,13 +96,18 @@ int main(int argc, char** argv) {
     const QCommandLineOption example(QStringLiteral("example"),
                                      QStringLiteral("The GPO event file to load."),
                                      QStringLiteral("file"), QStringLiteral(RX9_EXAMPLE_DEFAULT));
+    const QCommandLineOption setupExample(
+        QStringLiteral("setup"), QStringLiteral("Where the example unit setup file is saved."),
+        QStringLiteral("file"), QStringLiteral(RX9_SETUP_EXAMPLE_DEFAULT));
     options.addOption(definition);
     options.addOption(example);
+    options.addOption(setupExample);
     options.addPositionalArgument(QStringLiteral("folder"),
                                   QStringLiteral("Where the PNG files go."));
     options.process(app);
     if (options.positionalArguments().size() != 1) {
-        err << "usage: rx9screenshots [--definition file] [--example file] <output folder>\n";
+        err << "usage: rx9screenshots [--definition file] [--example file] [--setup file] <output "
+               "folder>\n";
         return 2;
     }
     for (const QCommandLineOption* o : {&definition, &example}) {
@@ -125,8 +133,9 @@ int main(int argc, char** argv) {
     PicturingKeypad keypadRunner(shots);
 
     {
-        AppContext context(std::make_unique<SimulatedMidiService>(), prefs.path(),
-                           options.value(definition));
+        auto service = std::make_unique<SimulatedMidiService>();
+        SimUnit& unit = service->unit();
+        AppContext context(std::move(service), prefs.path(), options.value(definition));
         context.keypad().setRunner(&keypadRunner);
         context.start();
 
@@ -159,6 +168,26 @@ int main(int argc, char** argv) {
         click(config.qvk(1));
         shots.take(config, QStringLiteral("configuration-advanced.png"), 1000);
         click(config.kadvanced()); // the simulated unit's item 13 back off
+
+        // The unit setup: saved as the example file, three items changed on the unit, then
+        // "Compare With Unit…" from the editor's button shows the difference list.
+        QSignalSpy ended(&context.setupCommands(), &SetupCommands::commandEnded);
+        const QString setupPath = QFileInfo(options.value(setupExample)).absoluteFilePath();
+        answers.setSaveAnswer(setupPath);
+        config.saveSetupAction()->trigger();
+        if (!QTest::qWaitFor([&] { return ended.count() == 1; }, 10000))
+            err << "the unit setup was not saved\n";
+        unit.setItem(3, 2);  // Generator Mode: Jam Sync
+        unit.setItem(17, 7); // LTC Output Level: +3 dBu
+        unit.setItem(59, 6); // Locate Pre-Roll: 10 s
+        answers.setOpenAnswer(setupPath);
+        answers.setTablePicture(
+            [&shots](QWidget& list) { shots.take(list, QStringLiteral("setup-differences.png")); });
+        config.compareSetupAction()->trigger();
+        if (!QTest::qWaitFor([&] { return ended.count() == 2; }, 10000))
+            err << "the unit setup was not compared\n";
+        answers.setTablePicture({});
+        answers.setOpenAnswer(QFileInfo(options.value(example)).absoluteFilePath());
         config.hide();
 
         // The GPO editor: the example file loaded through "Load RX-9 File" and written to the
