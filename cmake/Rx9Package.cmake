@@ -12,11 +12,10 @@ set(CPACK_PACKAGE_NAME rx9panel)
 set(CPACK_PACKAGE_VENDOR "rx9panel")
 set(CPACK_PACKAGE_CONTACT "rx9panel maintainers <rx9panel@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Control panel for the RX-9 timecode unit")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A desktop control panel for the RX-9 timecode generator, reader and synchroniser, which it\n"
-    "talks to over MIDI. It mirrors the unit's front panel, drives its keys, edits its\n"
-    "configuration and GPO event lists, and sets its clock. rx9sim serves a simulated unit\n"
-    "on virtual MIDI ports.")
+set(CPACK_PACKAGE_DESCRIPTION "A desktop control panel for the RX-9 timecode generator, reader \
+and synchroniser, which it talks to over MIDI. It mirrors the unit's front panel, drives its \
+keys, edits its configuration and GPO event lists, and sets its clock. rx9sim serves a \
+simulated unit on virtual MIDI ports.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
