@@ -65,7 +65,11 @@ void usage() {
 void setClockFromComputer(SimUnit& unit) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#if defined(_WIN32)
+    if (localtime_s(&local, &now) != 0) return;
+#else
     if (!localtime_r(&now, &local)) return;
+#endif
     unit.rtc().set({local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), local.tm_year % 100,
                     local.tm_mon + 1, local.tm_mday, local.tm_wday + 1});
 }

@@ -56,8 +56,8 @@ public:
         std::string name = given && *given ? given : "";
         if (name.empty()) {
             name = "rx9test" + std::to_string(getpid());
-            const char* argv[] = {"jackd", "-n",    name.c_str(), "-r",  "-d",   "dummy",
-                                  "-r",    "48000", "-p",         "256", nullptr};
+            const char* argv[] = {"jackd", "-n",    name.c_str(), "-r",   "-d",   "dummy",
+                                  "-r",    "48000", "-p",         "1024", nullptr};
             posix_spawn_file_actions_t files;
             posix_spawn_file_actions_init(&files);
             posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);

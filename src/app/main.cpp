@@ -1,6 +1,7 @@
 // rx9panel: the control panel for the RX-9 timecode unit.
 #include "app.h"
 #include "appcontext.h"
+#include "datapaths.h"
 #include "rtmidiservice.h"
 #include "simulatedservice.h"
 
@@ -30,10 +31,10 @@ int main(int argc, char** argv) {
     else
         service = std::make_unique<RtMidiService>();
 
-    // The preferences live in the folder the program runs from; the definition file beside
-    // the program.
-    const QString definition = QDir(QCoreApplication::applicationDirPath()).filePath("RX-9.qvf");
-    AppContext context(std::move(service), QDir::currentPath(), definition);
+    const QString definition =
+        datapaths::definitionFile(QCoreApplication::applicationDirPath(), QDir::currentPath());
+    AppContext context(std::move(service), datapaths::preferencesFolder(QDir::currentPath()),
+                       definition);
     context.start();
     return app.exec();
 }

@@ -1,7 +1,9 @@
 // The RtMidi back end: one RtMidiIn and one RtMidiOut per API that opens.
 #include "rtmidiservice.h"
 
+#if defined(RX9_WITH_JACK)
 #include <jack/jack.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 
 namespace {
 
+#if defined(RX9_WITH_JACK)
 void quietJack(const char*) {}
 
 // RtMidi warns on stderr when no JACK server runs; ask the server quietly first.
@@ -25,6 +28,7 @@ bool jackServerRuns() {
     jack_client_close(probe);
     return true;
 }
+#endif
 
 // alsa-lib prints its own complaint when the sequencer device is missing; look first.
 bool alsaSequencerPresent() {
@@ -38,7 +42,12 @@ bool alsaSequencerPresent() {
 bool apiCanOpen(RtMidi::Api api) {
     switch (api) {
     case RtMidi::UNIX_JACK:
+#if defined(RX9_WITH_JACK)
         return jackServerRuns();
+#else
+        // Built without JACK's library: no quiet probe, so RtMidi's own attempt decides.
+        return true;
+#endif
     case RtMidi::LINUX_ALSA:
         return alsaSequencerPresent();
     case RtMidi::RTMIDI_DUMMY:
