@@ -254,7 +254,9 @@ void gpow::Filesave() {
     file.locate = gototc->text();
     file.names = lb3->getrow(0);
     for (int r = 0; r < lb1->rowCount(); ++r) file.events << lb1->getrow(r);
-    if (!file.save(path)) dialogs::message("The GPO event file could not be written:\n" + path);
+    QString error;
+    if (!file.save(path, &error))
+        dialogs::message("The GPO event file could not be written:\n" + path + "\n" + error);
 }
 
 void gpow::Fileload() {

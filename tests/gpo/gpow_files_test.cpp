@@ -1,5 +1,6 @@
 // Saving and loading GPO event files from the editor window.
 #include "fakes.h"
+#include "fulldisk.h"
 
 #include <QFileInfo>
 
@@ -57,6 +58,30 @@ TEST_F(GpoWindowTest, SaveNamesAndFailures) {
     press("kwrite");
     ASSERT_EQ(dlg.messages.size(), 1);
     EXPECT_TRUE(dlg.messages[0].contains("could not be written"));
+}
+
+// Replacing a GPO event file on a full disk: the user hears of it and the old file stays whole.
+TEST_F(GpoWindowTest, SaveOnAFullDiskSaysSoAndKeepsTheOldFile) {
+    SmallTmpfs fs;
+    if (!fs.ok()) GTEST_SKIP() << fs.reason();
+    const QString path = fs.filePath("show.qvt");
+    dlg.saveAnswers = {path};
+    press("kwrite");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    ASSERT_EQ(old.readAll(), header);
+    old.close();
+    ASSERT_TRUE(fs.fill());
+
+    addEvents({"01:00:00:00"});
+    dlg.saveAnswers = {path};
+    press("kwrite");
+    ASSERT_EQ(dlg.messages.size(), 1);
+    EXPECT_TRUE(dlg.messages[0].contains("could not be written"));
+    EXPECT_TRUE(dlg.messages[0].contains(path));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), header);
+    EXPECT_EQ(fs.files(), (QStringList{".filler", "show.qvt"}));
 }
 
 TEST_F(GpoWindowTest, LoadedNamesHeadTheColumnsOfBothLists) {
