@@ -2,6 +2,7 @@
 #include "fakes.h"
 #include "fulldisk.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -45,6 +46,11 @@ TEST_F(GpoWindowTest, SaveNamesAndFailures) {
     save("show.QVT.bak");
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("show.QVT.bak")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("show.QVT.bak.qvt")));
+    // Only the file's own name counts, not the folders above it.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("take.qvt.d"));
+    save("take.qvt.d/show");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("take.qvt.d/show.qvt")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("take.qvt.d/show")));
 
     // Cancelled: nothing written, but the list has been sorted.
     addEvents({"02:00:00:00", "01:00:00:00"});
