@@ -70,6 +70,23 @@ TEST_F(GpoWindowTest, WriteRefusesWhatCannotFormValidMessages) {
     press("putrx9");
     EXPECT_TRUE(wire.sent.empty());
     EXPECT_EQ(dlg.messages.size(), 1);
+
+    // Hours above 23, from a file or the time code display, are refused before anything goes.
+    dlg.messages.clear();
+    w.setGototcCaption("00:00:00:00");
+    w.eventList()->addrow("01:00:00:00");
+    w.eventList()->addrow("96:00:00:00");
+    press("putrx9");
+    EXPECT_TRUE(wire.sent.empty());
+    EXPECT_EQ(dlg.messages, QStringList{"The timecode \"96:00:00:00\" of event row 2 has hours "
+                                        "above 23. Nothing was sent."});
+    dlg.messages.clear();
+    w.eventList()->setRowCount(0);
+    w.setGototcCaption("24:00:00:00");
+    press("putrx9");
+    EXPECT_TRUE(wire.sent.empty());
+    EXPECT_EQ(dlg.messages, QStringList{"The locate point \"24:00:00:00\" has hours above 23. "
+                                        "Nothing was sent."});
 }
 
 TEST_F(GpoWindowTest, CheckBoxChangesAreCollectedIntoOneDelayedMessage) {
