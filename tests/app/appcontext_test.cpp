@@ -19,6 +19,9 @@
 #include "qtwait.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -152,6 +155,26 @@ TEST_F(Panel, RepeatsOfAMessageWhileItsBoxIsUpAreCountedNotPiledUp) {
     dlg.messages.clear();
     service.feed(0, bad);
     EXPECT_EQ_EVENTUALLY(dlg.messages, QStringList{"Unrecognised midi data - 9"}, 5000);
+}
+
+// An rx-9.ini edited on Windows still names the ports the panel reopens.
+TEST_F(Panel, PreferencesWithWindowsLineEndsReopenTheRememberedPorts) {
+    QFile ini(QDir(prefs.path()).filePath("rx-9.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("minport\r\nSecond:in\r\nmoutport\r\nSecond:out\r\n");
+    ini.close();
+    auto service = std::make_unique<InProcessMidiService>();
+    InProcessMidiService* raw = service.get();
+    raw->addSource({"First", "in", ""});
+    raw->addSource({"Second", "in", ""});
+    raw->addDestination({"First", "out", ""});
+    raw->addDestination({"Second", "out", ""});
+    context = std::make_unique<AppContext>(std::move(service), prefs.path(),
+                                           QStringLiteral(RX9_DEFINITION_FILE));
+    context->start();
+    EXPECT_EQ(raw->connectedSource, std::optional<std::size_t>(1));
+    EXPECT_EQ(raw->openDestinationIndex, std::optional<std::size_t>(1));
+    EXPECT_EQ(context->midi().ui().midiin->currentText(), "Second:in");
 }
 
 TEST_F(Panel, SetToPcTimeWithoutAnOutputSaysSoAndTheProgramGoesOn) {
