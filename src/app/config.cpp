@@ -1,11 +1,11 @@
 // The preferences store: a fixed table of key/value pairs mirrored line by line in rx-9.ini.
 #include "config.h"
 
+#include "atomicsave.h"
 #include "qvsr.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -99,16 +99,7 @@ bool config::saveconfig() {
         contents += entry.toUtf8();
         contents += '\n';
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    // commit() does not notice a write that fails while the buffer is flushed (a full disk), and
-    // would put the cut file in place; flush first and give up on any error.
-    if (file.write(contents) != contents.size() || !file.flush() ||
-        file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) return false;
+    if (!atomicsave::write(path, contents)) return false;
     ++writes;
     return true;
 }

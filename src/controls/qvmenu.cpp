@@ -94,13 +94,28 @@ void qvmenu::Add2array(const QString& s) {
     m_array1.append(s);
 }
 
+namespace {
+
+// Without leading and trailing blanks. Only the blank (0x20) counts: QString::trimmed would also
+// take tabs, and so drop the empty item between two adjacent tabs and shift every later value.
+QString trimBlanks(const QString& s) {
+    qsizetype first = 0, last = s.size();
+    while (first < last && s[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && s[last - 1] == QLatin1Char(' '))
+        --last;
+    return s.mid(first, last - first);
+}
+
+} // namespace
+
 void qvmenu::Addstr(const QString& s) {
     QString rest = s;
     while (!rest.isEmpty()) {
         const qsizetype tab = rest.indexOf(QLatin1Char('\t'));
         if (tab >= 0) {
-            Add2array(rest.left(tab).trimmed());
-            rest = rest.mid(tab + 1).trimmed();
+            Add2array(trimBlanks(rest.left(tab)));
+            rest = trimBlanks(rest.mid(tab + 1));
         } else {
             Add2array(rest);
             rest.clear();
@@ -133,7 +148,10 @@ void qvmenu::setmenu(const QString& line) {
     m_array1.clear();
     if (line.isEmpty()) m_caption.clear();
     std::string rest = line.toStdString();
-    m_offset = qvsr::leadingNumber(qvsr::splittab(rest));
+    // A numeric field skips its leading blanks (a field that ends the line keeps them).
+    std::string number = qvsr::splittab(rest);
+    number.erase(0, number.find_first_not_of(' '));
+    m_offset = qvsr::leadingNumber(number);
     m_itemindex = m_getvalue ? m_getvalue(static_cast<std::uint8_t>(m_offset & 0xFF)) : 0;
     m_caption = QString::fromStdString(qvsr::splittab(rest));
     qvsr::splittab(rest); // a number the menu itself does not use

@@ -79,7 +79,8 @@ public:
     // Draws the cells.
     void xdraw(QPainter& p);
     void Add2array(const QString& s);
-    // Appends the tab-separated fields of s as choices.
+    // Appends the tab-separated fields of s as choices, each without its surrounding blanks
+    // (the last one as it stands); two adjacent tabs give an empty choice that keeps its place.
     void Addstr(const QString& s);
     void Clrmenu();
     // Fills the menu from one definition line: offset <tab> caption <tab> (unused) <tab>

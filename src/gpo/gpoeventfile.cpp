@@ -1,8 +1,9 @@
 // Reading and atomic writing of GPO event files.
 #include "gpoeventfile.h"
 
+#include "atomicsave.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 QStringList GpoEventFile::lines() const {
     QStringList out = config;
@@ -51,15 +52,12 @@ QByteArray GpoEventFile::format() const {
     return out;
 }
 
-bool GpoEventFile::save(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    const QByteArray data = format();
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+bool GpoEventFile::save(const QString& path, QString* error) const {
+    QByteArray data = format();
+#if defined(Q_OS_WIN)
+    data.replace("\n", "\r\n");
+#endif
+    return atomicsave::write(path, data, error);
 }
 
 std::optional<GpoEventFile> GpoEventFile::load(const QString& path) {

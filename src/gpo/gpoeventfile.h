@@ -23,8 +23,9 @@ struct GpoEventFile {
     // Every line followed by "\n" (written as the platform's line ending), UTF-8.
     QByteArray format() const;
 
-    // Replaces the file at path as a whole: a failure leaves any previous file untouched.
-    bool save(const QString& path) const;
+    // Replaces the file at path as a whole: a failure (a full disk, a missing folder) leaves
+    // any previous file untouched, and error (where given) says why.
+    bool save(const QString& path, QString* error = nullptr) const;
     // Nothing when the file does not exist or cannot be read.
     static std::optional<GpoEventFile> load(const QString& path);
 };

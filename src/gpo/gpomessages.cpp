@@ -1,6 +1,8 @@
 // GPO masks, records and message bodies.
 #include "gpomessages.h"
 
+#include "qvsr.h"
+
 namespace gpomsg {
 
 namespace {
@@ -21,7 +23,7 @@ std::uint8_t maskbyte(const std::vector<bool>& checks) {
 }
 
 std::optional<Bytes> tcdigits(const QString& tc) {
-    if (!allAscii(tc)) return std::nullopt;
+    if (!allAscii(tc) || !qvsr::hoursInDay(tc.toStdString())) return std::nullopt;
     const QString picked = tc.mid(0, 2) + tc.mid(3, 2) + tc.mid(6, 2) + tc.right(2);
     Bytes out;
     out.reserve(static_cast<std::size_t>(picked.size()));

@@ -24,11 +24,12 @@ std::uint8_t maskbyte(const std::vector<bool>& checks);
 
 // Characters 1–2, 4–5, 7–8 and the last two of tc (HH:MM:SS:FF gives HHMMSSFF); a shorter text
 // gives what of those characters it has. Nothing when tc holds a character outside ASCII,
-// which would put a byte of 0x80 or more into a SysEx message.
+// which would put a byte of 0x80 or more into a SysEx message, or hours above 23.
 std::optional<Bytes> tcdigits(const QString& tc);
 
 // Record of a list row: the cell-0 text is trimmed; when it begins with a digit its eight
-// timecode characters lead, then the mask. Nothing when those characters are not all ASCII.
+// timecode characters lead, then the mask. Nothing when those characters are not all ASCII or
+// their hours lie above 23.
 std::optional<Bytes> record(const QString& cell0, std::uint8_t mask);
 
 // masks[0..2] count locate[HHMMSSFF] — twelve bytes for a full locate point.

@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "gpoeventfile.h"
 #include "gpomessages.h"
+#include "qvsr.h"
 #include "qvtdialogs.h"
 
 #include <QCheckBox>
@@ -300,7 +301,9 @@ void gpow::Filesave() {
     file.locate = gototc->text();
     file.names = lb3->getrow(0);
     for (int r = 0; r < lb1->rowCount(); ++r) file.events << lb1->getrow(r);
-    if (!file.save(path)) dialogs::message("The GPO event file could not be written:\n" + path);
+    QString error;
+    if (!file.save(path, &error))
+        dialogs::message("The GPO event file could not be written:\n" + path + "\n" + error);
 }
 
 void gpow::Fileload() {
@@ -331,8 +334,10 @@ std::optional<QString> gpow::configProblem() const {
             .arg(lb1->rowCount())
             .arg(gpomsg::maxEvents);
     if (!gpomsg::tcdigits(gototc->text()))
-        return QString("The locate point \"%1\" holds a character that is not plain ASCII. "
-                       "Nothing was sent.")
+        return QString(qvsr::hoursInDay(gototc->text().toStdString())
+                           ? "The locate point \"%1\" holds a character that is not plain "
+                             "ASCII. Nothing was sent."
+                           : "The locate point \"%1\" has hours above 23. Nothing was sent.")
             .arg(gototc->text());
     return std::nullopt;
 }
@@ -340,8 +345,11 @@ std::optional<QString> gpow::configProblem() const {
 std::optional<QString> gpow::eventProblem() const {
     for (int r = 0; r < lb1->rowCount(); ++r)
         if (!lb1->gethexrow(r))
-            return QString("The timecode \"%1\" of event row %2 holds a character that is not "
-                           "plain ASCII. Nothing was sent.")
+            return QString(qvsr::hoursInDay(lb1->cellText(r, 0).toStdString())
+                               ? "The timecode \"%1\" of event row %2 holds a character that "
+                                 "is not plain ASCII. Nothing was sent."
+                               : "The timecode \"%1\" of event row %2 has hours above 23. "
+                                 "Nothing was sent.")
                 .arg(lb1->cellText(r, 0))
                 .arg(r + 1);
     return std::nullopt;

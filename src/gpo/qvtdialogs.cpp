@@ -3,6 +3,7 @@
 
 #include "dialogs.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace qvtdialogs {
@@ -18,7 +19,9 @@ QString documents() {
 } // namespace
 
 QString withQvtExtension(const QString& name) {
-    if (name.isEmpty() || name.contains(".qvt", Qt::CaseInsensitive)) return name;
+    // A folder on the way ("takes.qvt.d/show") says nothing about the file's own name.
+    if (name.isEmpty() || QFileInfo(name).fileName().contains(".qvt", Qt::CaseInsensitive))
+        return name;
     return name + ".qvt";
 }
 

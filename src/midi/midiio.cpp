@@ -1,6 +1,7 @@
 // The MIDI window's behaviour: port layer, display poll and monitor.
 #include "midiio.h"
 
+#include "atomicsave.h"
 #include "dialogs.h"
 #include "midimessage.h"
 #include "monitorlist.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace {
 
@@ -310,23 +310,22 @@ void midiio::khide_Action() {
 }
 
 void midiio::PushButton1_Action() {
-    QSaveFile file(logPath);
-    auto writeList = [&file](const char* heading, const MonitorRows& rows) {
-        file.write(heading);
-        file.write("\n");
+    QByteArray log;
+    auto writeList = [&log](const char* heading, const MonitorRows& rows) {
+        log += heading;
+        log += '\n';
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const std::string_view row = rows.row(i);
-            file.write(row.data(), static_cast<qint64>(row.size()));
-            file.write("\n");
+            log.append(row.data(), static_cast<qsizetype>(row.size()));
+            log += '\n';
         }
     };
-    if (file.open(QIODevice::WriteOnly)) {
-        writeList("***************** Midi In ***********************", u.eListin->rows());
-        writeList("***************** Midi Out ***********************", u.eListout->rows());
-        if (file.commit()) return;
-    }
+    writeList("***************** Midi In ***********************", u.eListin->rows());
+    writeList("***************** Midi Out ***********************", u.eListout->rows());
+    QString error;
+    if (atomicsave::write(logPath, log, &error)) return;
     dialogs::message(QStringLiteral("The MIDI log could not be written to ") + logPath +
-                     QStringLiteral(": ") + file.errorString());
+                     QStringLiteral(": ") + error);
 }
 
 void midiio::sendmidi_Action() {

@@ -2,6 +2,7 @@
 #include "keybd.h"
 
 #include "config.h"
+#include "dialogs.h"
 #include "keypadrunner.h"
 #include "qvkey.h"
 #include "qvpoz.h"
@@ -260,6 +261,12 @@ void keybd::hideEvent(QHideEvent* event) {
 }
 
 void keybd::finish(bool accepted) {
+    // The keypad stays open over hours the unit cannot take, so the user can mend them.
+    if (accepted && !qvsr::hoursInDay(text().toStdString())) {
+        dialogs::message(QStringLiteral("The timecode ") + text() +
+                         QStringLiteral(" has hours above 23. Please type hours from 00 to 23."));
+        return;
+    }
     m_kvalid = accepted;
     done(accepted ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -40,6 +40,7 @@ public:
     void cmd7e2data(std::uint8_t code, std::uint8_t b, std::uint8_t c);
     void setconfig(std::uint8_t code, std::uint8_t item, std::uint8_t value);
     void setunitconfig(std::uint8_t item, std::uint8_t value);
+    // Both refuse a timecode with hours above 23: they show a message and send nothing.
     void setgenrst(const std::string& tc);
     void midilocate(const std::string& tc);
     void mmcread(std::uint8_t field);
@@ -75,6 +76,8 @@ private:
     void decodeReply(ByteBuffer& mb, std::size_t end, std::string& label);
     void fullFrame(const ByteBuffer& mb, std::size_t end);
     void send7e(std::uint8_t code, std::initializer_list<std::uint8_t> data);
+    // Shows why tc cannot be sent and returns true when its hours lie above 23.
+    bool refusedHours(const std::string& tc);
 
     Receivers& r;
     midi7d m7d;

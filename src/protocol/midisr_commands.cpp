@@ -99,9 +99,16 @@ void midisr::setunitconfig(std::uint8_t item, std::uint8_t value) {
     setconfig(0x05, item, value);
 }
 
+bool midisr::refusedHours(const std::string& tc) {
+    if (qvsr::hoursInDay(tc)) return false;
+    r.messages->msgBox("The timecode " + tc + " has hours above 23. Nothing was sent.");
+    return true;
+}
+
 // F0 7E id 20 04 hh mm ss ff 00 F7 — generator reset time, BCD from characters 1–2, 4–5, 7–8
 // and the last two of tc
 void midisr::setgenrst(const std::string& tc) {
+    if (refusedHours(tc)) return;
     const std::size_t last = tc.size() >= 2 ? tc.size() - 2 : 0;
     send7e(0x20, {qvsr::str2bcd(tc, 0), qvsr::str2bcd(tc, 3), qvsr::str2bcd(tc, 6),
                   qvsr::str2bcd(tc, last)});
@@ -111,6 +118,7 @@ void midisr::setgenrst(const std::string& tc) {
 // hour plus the rate bits midistd, sub-frames 0. Each field keeps its low seven bits, so a
 // nonsense field typed by the user cannot produce a status byte inside the message.
 void midisr::midilocate(const std::string& tc) {
+    if (refusedHours(tc)) return;
     const auto f = qvsr::tcfields(tc);
     const auto seven = [](std::int32_t v) { return static_cast<std::uint8_t>(v & 0x7F); };
     ByteBuffer mb{0xF0,

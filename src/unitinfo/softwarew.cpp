@@ -100,10 +100,11 @@ softwarew::softwarew(midisr& s, UnitInfoHost& h, QWidget* parent)
 }
 
 QString softwarew::versionText() {
-    return QStringLiteral("Version%1.%2 build %3")
-        .arg(RX9_VERSION_MAJOR)
-        .arg(RX9_VERSION_MINOR)
-        .arg(RX9_BUILD_NUMBER);
+    return versionText(RX9_VERSION_MAJOR, RX9_VERSION_MINOR, RX9_BUILD_NUMBER);
+}
+
+QString softwarew::versionText(int major, int minor, int build) {
+    return QStringLiteral("Version%1.%2 build %3").arg(major).arg(minor).arg(build);
 }
 
 void softwarew::toggleFromMenu() {

@@ -38,6 +38,7 @@ public:
     QPushButton* ksetrtc;
 
     static QString versionText();
+    static QString versionText(int major, int minor, int build);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

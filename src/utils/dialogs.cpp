@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStringList>
+
+#include <vector>
 
 namespace {
 
@@ -37,6 +40,21 @@ public:
 QtDialogs realDialogs;
 DialogHandler* current = nullptr;
 
+// The messages that came while a box was up, in order of arrival, each text once.
+struct Waiting {
+    QString text;
+    int count = 0;
+};
+bool boxShown = false;
+std::vector<Waiting> waiting;
+
+QString withCount(const QString& text, int more) {
+    if (more <= 0) return text;
+    return text + QStringLiteral("\n\n(This message came ") + QString::number(more) +
+           (more == 1 ? QStringLiteral(" more time") : QStringLiteral(" more times")) +
+           QStringLiteral(" while a message box was open.)");
+}
+
 } // namespace
 
 namespace dialogs {
@@ -46,6 +64,34 @@ DialogHandler& handler() {
 }
 void setHandler(DialogHandler* h) {
     current = h;
+}
+
+void message(const QString& text) {
+    if (boxShown) {
+        for (Waiting& w : waiting)
+            if (w.text == text) {
+                ++w.count;
+                return;
+            }
+        waiting.push_back({text, 1});
+        return;
+    }
+    struct Shown {
+        Shown() { boxShown = true; }
+        ~Shown() {
+            boxShown = false;
+            waiting.clear();
+        }
+    } shown;
+    handler().message(text);
+    QStringList hadABox{text};
+    while (!waiting.empty()) {
+        const Waiting next = waiting.front();
+        waiting.erase(waiting.begin());
+        const bool repeat = hadABox.contains(next.text);
+        if (!repeat) hadABox << next.text;
+        handler().message(withCount(next.text, repeat ? next.count : next.count - 1));
+    }
 }
 
 } // namespace dialogs

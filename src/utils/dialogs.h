@@ -38,8 +38,10 @@ DialogHandler& handler();
 // Installs a handler (a test's); nullptr returns to the real dialogs.
 void setHandler(DialogHandler* h);
 
-inline void message(const QString& text) {
-    handler().message(text);
-}
+// Shows text in a message box. Only one box is up at a time: a message that comes while one is
+// shown (a unit repeating a bad message, through the events the box lets pass) opens nothing
+// then. Once the box is closed, each text that came meanwhile is shown once more, with how many
+// times it came; the first box is always shown as it is.
+void message(const QString& text);
 
 } // namespace dialogs

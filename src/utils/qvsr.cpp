@@ -54,6 +54,10 @@ TimecodeFields tcfields(const std::string& tc) {
             leadingNumber(lastTwo(tc))};
 }
 
+bool hoursInDay(const std::string& tc) {
+    return tcfields(tc).hours <= 23;
+}
+
 std::int32_t str2frms(const std::string& tc) {
     const auto f = tcfields(tc);
     return tc2frm(f.hours, f.minutes, f.seconds, f.frames);

@@ -34,6 +34,9 @@ struct TimecodeFields {
     std::int32_t hours = 0, minutes = 0, seconds = 0, frames = 0;
 };
 TimecodeFields tcfields(const std::string& tc);
+// Whether the hours of tc are no more than 23: the unit's day ends at 23:59:59:24, and its hour
+// fields have no room for the 96-99 that four typed digits allow.
+bool hoursInDay(const std::string& tc);
 
 std::string byte2hex(std::uint8_t b);
 std::string mb2hex(const ByteBuffer& mb, std::size_t count);

@@ -9,6 +9,8 @@
 #include "mainwindow.h"
 #include "menubar1.h"
 #include "midiio.h"
+#include "midiioui.h"
+#include "monitorlist.h"
 #include "qvkey.h"
 #include "qvpoz.h"
 #include "simulatedservice.h"
@@ -19,6 +21,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -209,6 +213,65 @@ TEST_F(Panel, AReplyReachingPastTheConfigurationIsReportedOnceAndThePanelGoesOn)
     service.feed(0, {0xF0, 0x7E, 0x7F, 0x40, 0x04, 0x01, 0x00, 0x59, 0x24, 0x00, 0xF7});
     EXPECT_EQ_EVENTUALLY(context->main().kgenrst()->text(), QString("01:00:59:24"), 5000);
     EXPECT_EQ(dlg.messages.size(), 1);
+}
+
+// A unit that repeats a bad message must not bury the user under boxes: the first stays, the
+// repeats that arrive while it is up are counted, and the monitor keeps a row for each.
+TEST_F(Panel, RepeatsOfAMessageWhileItsBoxIsUpAreCountedNotPiledUp) {
+    InProcessMidiService& service = startWithInProcessUnit();
+    context->midi().setvisible(true);
+    const std::vector<std::uint8_t> bad{0xF0, 0x7D, 0x7F, 0x09, 0xF7};
+    auto rowsOfBad = [&] {
+        const MonitorRows& rows = context->midi().ui().eListin->rows();
+        int n = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows.row(i).find("F0 7D 7F 09 F7") != std::string_view::npos) ++n;
+        return n;
+    };
+    bool repeated = false;
+    dlg.whileShown = [&](const QString&) {
+        if (repeated) return;
+        repeated = true;
+        for (int i = 0; i < 3000; ++i)
+            service.feed(0, bad);
+        // A reply past the configuration's end raises the failure report meanwhile.
+        service.feed(
+            0, {0xF0, 0x7E, 0x7F, 0x25, 0x09, 0x7C, 1, 2, 3, 4, 5, 6, 0x40, 7, 8, 0x00, 0xF7});
+        (void)QTest::qWaitFor([&] { return rowsOfBad() == 3001; }, 10000);
+    };
+    service.feed(0, bad);
+    EXPECT_EQ_EVENTUALLY(dlg.messages.size(), 3, 10000);
+    EXPECT_EQ(dlg.messages,
+              (QStringList{"Unrecognised midi data - 9",
+                           "Unrecognised midi data - 9\n\n(This message came 3000 more times "
+                           "while a message box was open.)",
+                           "An OutOfBounds Exception error has occurred!"}));
+    EXPECT_EQ(rowsOfBad(), 3001);
+
+    // Once every box is closed, the next message gets its own box again.
+    dlg.messages.clear();
+    service.feed(0, bad);
+    EXPECT_EQ_EVENTUALLY(dlg.messages, QStringList{"Unrecognised midi data - 9"}, 5000);
+}
+
+// An rx-9.ini edited on Windows still names the ports the panel reopens.
+TEST_F(Panel, PreferencesWithWindowsLineEndsReopenTheRememberedPorts) {
+    QFile ini(QDir(prefs.path()).filePath("rx-9.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("minport\r\nSecond:in\r\nmoutport\r\nSecond:out\r\n");
+    ini.close();
+    auto service = std::make_unique<InProcessMidiService>();
+    InProcessMidiService* raw = service.get();
+    raw->addSource({"First", "in", ""});
+    raw->addSource({"Second", "in", ""});
+    raw->addDestination({"First", "out", ""});
+    raw->addDestination({"Second", "out", ""});
+    context = std::make_unique<AppContext>(std::move(service), prefs.path(),
+                                           QStringLiteral(RX9_DEFINITION_FILE));
+    context->start();
+    EXPECT_EQ(raw->connectedSource, std::optional<std::size_t>(1));
+    EXPECT_EQ(raw->openDestinationIndex, std::optional<std::size_t>(1));
+    EXPECT_EQ(context->midi().ui().midiin->currentText(), "Second:in");
 }
 
 TEST_F(Panel, SetToPcTimeWithoutAnOutputSaysSoAndTheProgramGoesOn) {

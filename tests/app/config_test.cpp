@@ -1,5 +1,6 @@
 // The preferences store: file layout, lookups, when the file is rewritten, and window positions.
 #include "config.h"
+#include "fulldisk.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#if defined(__unix__) || defined(__APPLE__)
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 namespace {
 
@@ -206,30 +202,8 @@ TEST_F(ConfigTest, ValuesTheFileCannotHoldAreRefusedAndChangeNothing) {
     EXPECT_EQ(linesOf(iniPath()).value(1), "7");
 }
 
-#if defined(__unix__) || defined(__APPLE__)
-// Makes every write that grows a file past limit bytes fail, as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = saved;
-        r.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-
-private:
-    rlimit saved{};
-    void (*oldHandler)(int) = nullptr;
-};
-#endif
-
 TEST_F(ConfigTest, AFailedWriteLeavesThePreviousFileWhole) {
-#if defined(__unix__) || defined(__APPLE__)
+#if defined(RX9_HAS_FILE_SIZE_LIMIT)
     config c = fresh();
     ASSERT_TRUE(c.putstring("minport", "Port A"));
     const QByteArray before = readAll(iniPath());
@@ -251,6 +225,22 @@ TEST_F(ConfigTest, AFailedWriteLeavesThePreviousFileWhole) {
 #else
     GTEST_SKIP() << "needs a per-process file size limit";
 #endif
+}
+
+TEST(ConfigOnAFullDisk, TheSaveFailsAndThePreviousFileStaysWhole) {
+    SmallTmpfs fs;
+    if (!fs.ok()) GTEST_SKIP() << fs.reason();
+    config c(fs.folder());
+    c.initconfig("rx-9");
+    ASSERT_TRUE(c.putstring("minport", "Port A"));
+    const QByteArray before = readAll(fs.filePath("rx-9.ini"));
+    ASSERT_TRUE(fs.fill());
+
+    EXPECT_TRUE(c.putstring("moutport", "Port B"));
+    EXPECT_FALSE(c.saveconfig());
+    EXPECT_EQ(readAll(fs.filePath("rx-9.ini")), before);
+    EXPECT_EQ(c.writeCount(), 1);
+    EXPECT_EQ(fs.files(), (QStringList{".filler", "rx-9.ini"}));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The configuration-definition file: line kinds, sections, line ends, menu lines, and the
 // definition file shipped beside the program.
 #include "definitionfile.h"
-#include "menuline.h"
+#include "qvmenu.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 #include <cctype>
 #include <fstream>
@@ -186,72 +188,35 @@ TEST(DefinitionFileErrors, AMissingFileIsReportedByNameAndLeavesNothingBehind) {
     EXPECT_EQ(DefinitionFile::message(DefinitionFile::Status::loaded, path), "");
 }
 
-struct LineCase {
-    const char* name;
-    std::string line;
-    std::int32_t offset;
-    std::uint8_t item;
+// The menus read their lines with qvmenu::setmenu, the one parser the program has; the widget
+// needs an application.
+QApplication& menuApp() {
+    static int argc = 1;
+    static char name[] = "configdef_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// What a menu made of one line holds.
+struct MenuOfLine {
+    int offset = 0;
     std::string caption;
-    Lines items;
+    std::vector<std::string> items;
+    int rowcount = 1;
 };
 
-const LineCase lineCases[] = {
-    {"three items", "7\tOutput\t3\tOff\tOn\tAuto", 7, 7, "Output", {"Off", "On", "Auto"}},
-    {"only the low eight bits name the item", "263\tOutput\t0\tOff", 263, 7, "Output", {"Off"}},
-    {"adjacent tabs give an empty item that keeps its place",
-     "7\tOutput\t3\tOff\t\tHigh",
-     7,
-     7,
-     "Output",
-     {"Off", "", "High"}},
-    {"fields lose their blanks before a tab",
-     "  12 \t Reference \t 0 \t Video \t Word Clock",
-     12,
-     12,
-     "Reference",
-     {"Video", "Word Clock"}},
-    {"a single item is taken unchanged", "1\tSource\t0\t Solo ", 1, 1, "Source", {" Solo "}},
-    {"a first field that is not a number edits item 0",
-     "abc\tCaption\t0\tA",
-     0,
-     0,
-     "Caption",
-     {"A"}},
-    {"fewer than four fields give no items", "7\tOutput\t3", 7, 7, "Output", {}},
-    {"a caption that ends the line is kept unchanged", "7\t Output ", 7, 7, " Output ", {}},
-    {"an empty line", "", 0, 0, "", {}},
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-    *os << '"' << c.name << '"';
-}
-
-class MenuLineTest : public ::testing::TestWithParam<LineCase> {};
-
-TEST_P(MenuLineTest, CutsTheLineIntoItsFields) {
-    const LineCase& c = GetParam();
-    const MenuLine m = MenuLine::parse(c.line);
-    EXPECT_EQ(m.offset, c.offset);
-    EXPECT_EQ(m.item(), c.item);
-    EXPECT_EQ(m.caption, c.caption);
-    EXPECT_EQ(m.items, c.items);
-}
-
-INSTANTIATE_TEST_SUITE_P(Lines, MenuLineTest, ::testing::ValuesIn(lineCases), caseName<LineCase>);
-
-TEST(MenuLineLayout, TenOrMoreItemsTakeTwoRows) {
-    const struct {
-        int items, rowcount, colmax;
-    } cases[] = {{0, 1, 0}, {9, 1, 0}, {10, 2, 6}, {11, 2, 6}, {12, 2, 7}, {13, 2, 7}};
-    for (const auto& c : cases) {
-        std::string line = "5\tMenu\t0";
-        for (int i = 0; i < c.items; ++i)
-            line += "\titem" + std::to_string(i);
-        const MenuLine m = MenuLine::parse(line);
-        EXPECT_EQ(static_cast<int>(m.items.size()), c.items);
-        EXPECT_EQ(m.rowcount, c.rowcount) << c.items << " items";
-        EXPECT_EQ(m.colmax, c.colmax) << c.items << " items";
-    }
+MenuOfLine menuOf(const std::string& line) {
+    menuApp();
+    qvmenu menu;
+    menu.setmenu(QString::fromStdString(line));
+    MenuOfLine m;
+    m.offset = menu.offset();
+    m.caption = menu.caption().toStdString();
+    for (const QString& item : menu.array1())
+        m.items.push_back(item.toStdString());
+    m.rowcount = menu.rowcount();
+    return m;
 }
 
 // The shipped file, as it lies beside the program in the build tree.
@@ -273,11 +238,11 @@ TEST(ShippedDefinitionFile, LoadsWithNoDroppedLinesAndOneMenuPerItem) {
     EXPECT_EQ(def.normmenuarray().size() + def.advanmenuarray().size(), menuLines);
 
     std::set<int> seen;
-    std::map<int, MenuLine> normal;
+    std::map<int, MenuOfLine> normal;
     int twoRow = 0;
     auto check = [&](const std::string& line, bool isNormal) {
         SCOPED_TRACE(line);
-        const MenuLine m = MenuLine::parse(line);
+        const MenuOfLine m = menuOf(line);
         EXPECT_TRUE(m.offset >= 0 && m.offset <= 71);
         EXPECT_NE(m.offset, 13) << "item 13 belongs to the Advanced key";
         EXPECT_TRUE(seen.insert(m.offset).second) << "item " << m.offset << " twice";

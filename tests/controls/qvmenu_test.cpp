@@ -27,6 +27,18 @@ TEST_F(QvmenuTest, SetmenuFillsFromADefinitionLineAndAsksForTheCurrentChoice) {
         {"empty line", "", 0, "", {}, 0},
         {"offset beyond a byte", "300\tBig\t0\tA", 300, "Big", {"A"}, 300 & 0xFF},
         {"non-numeric offset", "x\tName\t0\tA\tB", 0, "Name", {"A", "B"}, 0},
+        // Only blanks are trimmed: a tab is a field boundary, never a blank.
+        {"adjacent tabs give an empty item that keeps its value",
+         "7\tOutput\t3\tOff\t\tHigh",
+         7,
+         "Output",
+         {"Off", "", "High"},
+         7},
+        {"a trailing tab ends the last item", "5\tX\t0\tA\t\t", 5, "X", {"A", ""}, 5},
+        {"a single item is taken unchanged", "1\tSource\t0\t Solo ", 1, "Source", {" Solo "}, 1},
+        {"fewer than four fields give no items", "7\tOutput\t3", 7, "Output", {}, 7},
+        {"a caption that ends the line is kept unchanged", "7\t Output ", 7, " Output ", {}, 7},
+        {"a number alone keeps its leading blanks but reads as one", "  7", 7, "", {}, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

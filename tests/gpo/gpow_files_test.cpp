@@ -1,6 +1,8 @@
 // Saving and loading GPO event files from the editor window.
 #include "fakes.h"
+#include "fulldisk.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -44,6 +46,11 @@ TEST_F(GpoWindowTest, SaveNamesAndFailures) {
     save("show.QVT.bak");
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("show.QVT.bak")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("show.QVT.bak.qvt")));
+    // Only the file's own name counts, not the folders above it.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("take.qvt.d"));
+    save("take.qvt.d/show");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("take.qvt.d/show.qvt")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("take.qvt.d/show")));
 
     // Cancelled: nothing written, but the list has been sorted.
     addEvents({"02:00:00:00", "01:00:00:00"});
@@ -57,6 +64,30 @@ TEST_F(GpoWindowTest, SaveNamesAndFailures) {
     press("kwrite");
     ASSERT_EQ(dlg.messages.size(), 1);
     EXPECT_TRUE(dlg.messages[0].contains("could not be written"));
+}
+
+// Replacing a GPO event file on a full disk: the user hears of it and the old file stays whole.
+TEST_F(GpoWindowTest, SaveOnAFullDiskSaysSoAndKeepsTheOldFile) {
+    SmallTmpfs fs;
+    if (!fs.ok()) GTEST_SKIP() << fs.reason();
+    const QString path = fs.filePath("show.qvt");
+    dlg.saveAnswers = {path};
+    press("kwrite");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    ASSERT_EQ(old.readAll(), header);
+    old.close();
+    ASSERT_TRUE(fs.fill());
+
+    addEvents({"01:00:00:00"});
+    dlg.saveAnswers = {path};
+    press("kwrite");
+    ASSERT_EQ(dlg.messages.size(), 1);
+    EXPECT_TRUE(dlg.messages[0].contains("could not be written"));
+    EXPECT_TRUE(dlg.messages[0].contains(path));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), header);
+    EXPECT_EQ(fs.files(), (QStringList{".filler", "show.qvt"}));
 }
 
 TEST_F(GpoWindowTest, LoadedNamesHeadTheColumnsOfBothLists) {

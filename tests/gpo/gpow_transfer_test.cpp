@@ -1,6 +1,8 @@
 // What the GPO editor sends to the unit: "Write to RX-9", the delayed configuration message, the
 // output toggles and "Clear GPO", the refusals, and the output row's colours.
 #include "fakes.h"
+#include "midi7d.h"
+#include "quietreceivers.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -70,6 +72,23 @@ TEST_F(GpoWindowTest, WriteRefusesWhatCannotFormValidMessages) {
     press("putrx9");
     EXPECT_TRUE(wire.sent.empty());
     EXPECT_EQ(dlg.messages.size(), 1);
+
+    // Hours above 23, from a file or the time code display, are refused before anything goes.
+    dlg.messages.clear();
+    w.setGototcCaption("00:00:00:00");
+    w.eventList()->addrow("01:00:00:00");
+    w.eventList()->addrow("96:00:00:00");
+    press("putrx9");
+    EXPECT_TRUE(wire.sent.empty());
+    EXPECT_EQ(dlg.messages, QStringList{"The timecode \"96:00:00:00\" of event row 2 has hours "
+                                        "above 23. Nothing was sent."});
+    dlg.messages.clear();
+    w.eventList()->setRowCount(0);
+    w.setGototcCaption("24:00:00:00");
+    press("putrx9");
+    EXPECT_TRUE(wire.sent.empty());
+    EXPECT_EQ(dlg.messages, QStringList{"The locate point \"24:00:00:00\" has hours above 23. "
+                                        "Nothing was sent."});
 }
 
 TEST_F(GpoWindowTest, CheckBoxChangesAreCollectedIntoOneDelayedMessage) {
@@ -137,11 +156,26 @@ TEST_F(GpoWindowTest, OutputsReportedOnAreFilledGreen) {
     }
 }
 
-TEST_F(GpoWindowTest, DecoderCallsSetTheLocateCaptionAndReadVisibility) {
-    w.setGototcCaption("12:34:56:78");
-    EXPECT_EQ(w.gototcCaption(), "12:34:56:78");
-    GpoReceiver& receiver = w;
-    EXPECT_TRUE(receiver.gpoVisible());
+// The unit's configuration report reaches the go-to button through the decoder, and only while
+// the editor is shown.
+TEST_F(GpoWindowTest, TheUnitsConfigurationReportSetsTheGoToCaptionWhileShown) {
+    ClosedMonitor monitor;
+    struct : MessageReceiver {
+        void msgBox(const std::string&) override {}
+    } messages;
+    Receivers toWindow{&wire};
+    toWindow.gpo = &w;
+    toWindow.monitor = &monitor;
+    toWindow.messages = &messages;
+    midi7d decoder(toWindow);
+    const ByteBuffer report{0xF0, 0x7D, 0x7F, 0x03, 0,   0,   0,   0,   '1',
+                            '2',  '3',  '4',  '5',  '6', '0', '7', 0xF7};
+    decoder.parsemidi7d(report, static_cast<std::int32_t>(report.size()));
+    EXPECT_EQ(w.gototcCaption(), "12:34:56:07");
+
     w.hide();
-    EXPECT_FALSE(receiver.gpoVisible());
+    const ByteBuffer later{0xF0, 0x7D, 0x7F, 0x03, 0,   0,   0,   0,   '0',
+                           '0',  '0',  '0',  '0',  '0', '0', '0', 0xF7};
+    decoder.parsemidi7d(later, static_cast<std::int32_t>(later.size()));
+    EXPECT_EQ(w.gototcCaption(), "12:34:56:07");
 }

@@ -94,6 +94,13 @@ TEST(MonitorRows, NewestRowIsFirstAndTheOldestGoWhenFull) {
     EXPECT_EQ(rows.row(1), "");
 }
 
-TEST(MonitorRows, DefaultCapIsAMillionRows) {
-    EXPECT_EQ(MonitorRows().cap(), 1000000u);
+// The monitor's lists keep a million rows, then let the oldest go.
+TEST(MonitorRows, TheMonitorsListsHoldAMillionRowsThenDropTheOldest) {
+    MonitorRows rows;
+    for (int i = 0; i <= 1000000; ++i)
+        rows.insertTop(std::to_string(i));
+    ASSERT_EQ(rows.size(), 1000000u);
+    EXPECT_EQ(rows.row(0), "1000000");
+    EXPECT_EQ(rows.row(999999), "1");
+    EXPECT_THROW(rows.row(1000000), std::out_of_range);
 }

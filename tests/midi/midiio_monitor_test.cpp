@@ -1,6 +1,8 @@
 // The MIDI monitor window and the display poll, on the in-memory service.
 #include "midifixture.h"
 
+#include "fulldisk.h"
+
 #include "monitorlist.h"
 #include "qvkey.h"
 
@@ -149,6 +151,28 @@ TEST_F(MidiMonitor, UnwritableLogFileGetsAMessage) {
     w->PushButton1_Action();
     ASSERT_EQ(dlg.messages.size(), 1);
     EXPECT_TRUE(dlg.messages[0].startsWith("The MIDI log could not be written to "));
+}
+
+// A full disk must not leave a cut or empty log in place of the last one.
+TEST_F(MidiMonitor, SavingOnAFullDiskSaysSoAndKeepsTheOldLog) {
+    SmallTmpfs fs;
+    if (!fs.ok()) GTEST_SKIP() << fs.reason();
+    w->setLogPath(fs.filePath("midiio.txt"));
+    w->addInLine("kept in");
+    w->PushButton1_Action();
+    QFile log(fs.filePath("midiio.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray before = log.readAll();
+    log.close();
+    ASSERT_TRUE(fs.fill());
+
+    w->addInLine("lost in");
+    w->PushButton1_Action();
+    ASSERT_EQ(dlg.messages.size(), 1);
+    EXPECT_TRUE(dlg.messages[0].startsWith("The MIDI log could not be written to "));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), before);
+    EXPECT_EQ(fs.files(), (QStringList{".filler", "midiio.txt"}));
 }
 
 TEST_F(MidiMonitor, TestSenderSendsTypedHexBytes) {

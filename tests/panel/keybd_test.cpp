@@ -1,5 +1,6 @@
 // The timecode keypad: layout, in-place editing under the cursor, frame steps, OK and Abort.
 #include "config.h"
+#include "dialogrecorder.h"
 #include "keybd.h"
 #include "panelfakes.h"
 #include "qvkey.h"
@@ -214,6 +215,40 @@ TEST(KeypadShow, ReturnAndOkAcceptEscapeAndAbortReject) {
     runner.script = nullptr;
     k.showModal();
     EXPECT_EQ(runner.shownText, "11:22:33:44");
+}
+
+// The unit's hour byte has room for 0-31 only: the keypad accepts no hours above 23.
+TEST(KeypadShow, HoursAbove23AreRefusedWithAMessageAndTheKeypadStaysOpen) {
+    DialogRecorder dlg;
+    keybd k;
+    ScriptedKeypad runner;
+    k.setRunner(&runner);
+    k.poz()->setcaption("96:00:00:00");
+    QStringList shownWhileOpen;
+    runner.script = [&](keybd& kb) {
+        kb.show();
+        QTest::keyClick(kb.poz(), Qt::Key_Return);
+        QTest::mousePress(kb.kok(), Qt::LeftButton);
+        if (!kb.isVisible() || kb.kvalid()) return;
+        shownWhileOpen = dlg.messages;
+        QTest::mouseClick(kb.BevelButton4(), Qt::LeftButton);
+        kb.kdown("2");
+        kb.kdown("3");
+        QTest::mousePress(kb.kok(), Qt::LeftButton);
+    };
+    EXPECT_TRUE(k.showModal());
+    const QString refused = "The timecode 96:00:00:00 has hours above 23. Please type hours from "
+                            "00 to 23.";
+    EXPECT_EQ(shownWhileOpen, (QStringList{refused, refused}));
+    EXPECT_EQ(k.text(), "23:00:00:00");
+    EXPECT_FALSE(k.isVisible());
+    EXPECT_EQ(dlg.messages.size(), 2);
+
+    // Escape and Abort still close it with the hours as they are.
+    k.poz()->setcaption("99:00:00:00");
+    runner.script = [](keybd& kb) { QTest::keyClick(kb.poz(), Qt::Key_Escape); };
+    EXPECT_FALSE(k.showModal());
+    EXPECT_EQ(dlg.messages.size(), 2);
 }
 
 TEST(KeypadPlace, RestoredWhenOpenedAndSavedWhenHidden) {

@@ -60,15 +60,15 @@ TEST_F(Commands, EachBuilderSendsExactlyItsBytes) {
          [](midisr& s) { s.setunitconfig(0x8F, 0x90); },
          {"F0 7E 7F 05 02 0F 10 03 F7", "F0 7E 7F 07 00 F7"}},
         {"setgenrst 80",
-         [](midisr& s) { s.setgenrst("80:00:00:00"); },
-         {"F0 7E 7F 20 04 00 00 00 00 08 F7"}},
+         [](midisr& s) { s.setgenrst("23:80:00:00"); },
+         {"F0 7E 7F 20 04 23 00 00 00 04 F7"}},
         {"outputs 80", [](midisr& s) { s.setgpout(0x80); }, {"F0 7E 7F 0A 01 00 01 F7"}},
         // Codes and MMC fields keep their low seven bits.
         {"code 91", [](midisr& s) { s.cmd7e(0x91); }, {"F0 7E 7F 11 00 F7"}},
         {"mmcread 81", [](midisr& s) { s.mmcread(0x81); }, {"F0 7F 7F 06 42 01 01 F7"}},
         {"midilocate 99",
-         [](midisr& s) { s.midilocate("99:99:99:99"); },
-         {"F0 7F 7F 06 44 06 01 03 63 63 63 00 F7"}},
+         [](midisr& s) { s.midilocate("23:99:99:99"); },
+         {"F0 7F 7F 06 44 06 01 37 63 63 63 00 F7"}},
         {"midilocate negative",
          [](midisr& s) { s.midilocate("00:-9:00:00"); },
          {"F0 7F 7F 06 44 06 01 20 77 00 00 00 F7"}},
@@ -83,6 +83,34 @@ TEST_F(Commands, EachBuilderSendsExactlyItsBytes) {
         }
         EXPECT_EQ(got, c.sent) << c.what;
     }
+}
+
+// The hour byte has room for 0-31 only; a typed 96 would locate somewhere else in silence.
+TEST_F(Commands, TimecodesWithHoursAbove23AreRefusedWithAMessageAndNothingIsSent) {
+    const struct {
+        const char* tc;
+        std::function<void(midisr&, const std::string&)> build;
+    } cases[] = {
+        {"24:00:00:00", [](midisr& s, const std::string& tc) { s.midilocate(tc); }},
+        {"96:00:00:00", [](midisr& s, const std::string& tc) { s.midilocate(tc); }},
+        {"99:59:59:24", [](midisr& s, const std::string& tc) { s.setgenrst(tc); }},
+        {"24:00:00:00", [](midisr& s, const std::string& tc) { s.setgenrst(tc); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tc);
+        rec.sent.clear();
+        rec.calls.clear();
+        c.build(m, c.tc);
+        EXPECT_TRUE(rec.sent.empty());
+        EXPECT_EQ(rec.callText(), std::string("msgBox The timecode ") + c.tc +
+                                      " has hours above 23. Nothing was sent.");
+    }
+    // The last hour of the day still goes out.
+    rec.calls.clear();
+    m.midilocate("23:59:59:24");
+    m.setgenrst("23:59:59:24");
+    EXPECT_EQ(rec.sent.size(), 2u);
+    EXPECT_EQ(rec.callText(), "");
 }
 
 TEST_F(Commands, MessageLengthIsSixPlusDataPlusGroups) {

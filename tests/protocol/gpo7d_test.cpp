@@ -44,6 +44,12 @@ TEST_F(Gpo7d, DataReportAndUnknownCodes) {
     EXPECT_EQ(rec.callText(),
               "msgBox Unrecognised midi data - 9 | msgBox Unrecognised midi data - 1A");
     EXPECT_EQ(rec.lines.back(), "parsesysx: F0 7D 7F 1A F7 ");
+
+    // A message that ends before its code byte is unrecognised too, and says why.
+    rec.calls.clear();
+    feed("F0 7D 7F F7");
+    EXPECT_EQ(rec.callText(), "msgBox Unrecognised midi data - message too short");
+    EXPECT_EQ(rec.lines.back(), "parsesysx: F0 7D 7F F7 ");
 }
 
 } // namespace

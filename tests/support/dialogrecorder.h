@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Installs itself as the handler while it lives. A file dialog with no queued name is cancelled.
 class DialogRecorder : public DialogHandler {
 public:
@@ -16,7 +18,10 @@ public:
     DialogRecorder(const DialogRecorder&) = delete;
     DialogRecorder& operator=(const DialogRecorder&) = delete;
 
-    void message(const QString& text) override { messages << text; }
+    void message(const QString& text) override {
+        messages << text;
+        if (whileShown) whileShown(text);
+    }
     QString openFile(const QString& title, const QString&, const QString& filter,
                      const QString& suggested) override {
         note(title, filter, suggested);
@@ -45,6 +50,8 @@ public:
     // Every list shown, and the answers the next lists that ask give (none queued: declined).
     QList<Table> tables;
     QList<bool> tableAnswers;
+    // Runs while a message box is up, as the events a real box lets through would.
+    std::function<void(const QString&)> whileShown;
     // The names the next open and save dialogs answer, first in first out.
     QStringList openAnswers, saveAnswers;
     // What the last file dialog asked.

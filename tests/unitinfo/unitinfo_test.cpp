@@ -69,8 +69,9 @@ TEST_F(UnitInfo, OpensWithPlaceholdersCaptionsAndVersionAndSendsNothing) {
     softwarew w(sr, host);
     EXPECT_EQ(w.corerev->text(), "corerev");
     EXPECT_EQ(w.mainrev->text(), "mainrev");
-    EXPECT_EQ(w.vlabel1->text(), softwarew::versionText());
-    EXPECT_TRUE(w.vlabel1->text().startsWith("Version"));
+    EXPECT_EQ(softwarew::versionText(2, 1, 5), "Version2.1 build 5");
+    EXPECT_EQ(softwarew::versionText(10, 0, 123), "Version10.0 build 123");
+    EXPECT_EQ(w.vlabel1->text(), "Version" RX9_EXPECTED_VERSION);
     EXPECT_EQ(w.gpout->gb()->title(), "GPIO Output = $0");
     EXPECT_EQ(w.gpin->gb()->title(), "GPIO Input = $0");
     EXPECT_FALSE(w.gpin->mousenab());
