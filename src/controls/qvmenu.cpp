@@ -3,6 +3,7 @@
 
 #include "controlpaint.h"
 #include "dialogs.h"
+#include "menuline.h"
 #include "qvsr.h"
 #include "repaintingsetter.h"
 
@@ -94,33 +95,9 @@ void qvmenu::Add2array(const QString& s) {
     m_array1.append(s);
 }
 
-namespace {
-
-// Without leading and trailing blanks. Only the blank (0x20) counts: QString::trimmed would also
-// take tabs, and so drop the empty item between two adjacent tabs and shift every later value.
-QString trimBlanks(const QString& s) {
-    qsizetype first = 0, last = s.size();
-    while (first < last && s[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && s[last - 1] == QLatin1Char(' '))
-        --last;
-    return s.mid(first, last - first);
-}
-
-} // namespace
-
 void qvmenu::Addstr(const QString& s) {
-    QString rest = s;
-    while (!rest.isEmpty()) {
-        const qsizetype tab = rest.indexOf(QLatin1Char('\t'));
-        if (tab >= 0) {
-            Add2array(trimBlanks(rest.left(tab)));
-            rest = trimBlanks(rest.mid(tab + 1));
-        } else {
-            Add2array(rest);
-            rest.clear();
-        }
-    }
+    for (const std::string& item : MenuLine::splitItems(s.toStdString()))
+        Add2array(QString::fromStdString(item));
 }
 
 void qvmenu::Clrmenu() {
@@ -146,16 +123,12 @@ void qvmenu::setChoicesShape() {
 
 void qvmenu::setmenu(const QString& line) {
     m_array1.clear();
-    if (line.isEmpty()) m_caption.clear();
-    std::string rest = line.toStdString();
-    // A numeric field skips its leading blanks (a field that ends the line keeps them).
-    std::string number = qvsr::splittab(rest);
-    number.erase(0, number.find_first_not_of(' '));
-    m_offset = qvsr::leadingNumber(number);
-    m_itemindex = m_getvalue ? m_getvalue(static_cast<std::uint8_t>(m_offset & 0xFF)) : 0;
-    m_caption = QString::fromStdString(qvsr::splittab(rest));
-    qvsr::splittab(rest); // a number the menu itself does not use
-    Addstr(QString::fromStdString(rest));
+    const MenuLine m = MenuLine::parse(line.toStdString());
+    m_offset = m.offset;
+    m_itemindex = m_getvalue ? m_getvalue(m.item()) : 0;
+    m_caption = QString::fromStdString(m.caption);
+    for (const std::string& item : m.items)
+        Add2array(QString::fromStdString(item));
     setChoicesShape();
     // The holder may fill a menu that is already on screen.
     update();
