@@ -10,6 +10,7 @@
 #include "mainwindow.h"
 #include "manuals.h"
 #include "midiio.h"
+#include "midilink.h"
 #include "midiservice.h"
 #include "qvpoz.h"
 #include "softwarew.h"
@@ -19,8 +20,11 @@
 
 AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& prefsFolder,
                        const QString& definitionPath_, QObject* parent)
-    : QObject(parent), prefs(prefsFolder), sr(receivers), pendingService(std::move(service)),
-      definitionPath(definitionPath_) {
+    : QObject(parent), prefs(prefsFolder), sr(receivers), definitionPath(definitionPath_) {
+    // The link exists with the context: ports open, poll and reconnect without any window.
+    m_link = std::make_unique<MidiLink>(std::move(service), *this, this);
+    m_link->setProtocol(&protocolLink);
+    receivers.out = m_link.get();
     receivers.config = this;
     receivers.messages = this;
 }
@@ -33,6 +37,7 @@ AppContext::~AppContext() {
     delete m_main;
     delete m_midi;
     delete m_keypad;
+    m_link.reset();
 }
 
 void AppContext::start() {
@@ -72,9 +77,7 @@ Main& AppContext::main() {
 
 midiio& AppContext::midi() {
     if (!m_midi) {
-        m_midi = new midiio(std::move(pendingService), *this, this);
-        m_midi->setProtocol(&protocolLink);
-        receivers.out = m_midi;
+        m_midi = new midiio(*m_link);
         receivers.monitor = m_midi;
         if (m_menus) m_menus->addShortcutsTo(m_midi);
     }
@@ -117,27 +120,66 @@ flash& AppContext::launcher() {
 
 // Menu commands.
 
-void AppContext::FileQuit() { quit(); }
-void AppContext::HelpManuals() { openpdffile(); }
-void AppContext::RefreshRevision() { sr.cmd7e(0x11); }
-void AppContext::ViewMidi() { midi().setvisible(true); }
-void AppContext::RefreshUpdateConfig() { main().rqallconfig(); }
-void AppContext::ViewConfiguration() { main().Showconfig(); }
-void AppContext::ViewFirmwareupdate() { info().toggleFromMenu(); }
-void AppContext::TestGPOout() { info().testOut(); }
-void AppContext::ViewFlash() { launcher().show(); }
-void AppContext::ViewGPO() { showGpo(); }
+void AppContext::FileQuit() {
+    quit();
+}
+void AppContext::HelpManuals() {
+    openpdffile();
+}
+void AppContext::RefreshRevision() {
+    sr.cmd7e(0x11);
+}
+void AppContext::ViewMidi() {
+    midi().setvisible(true);
+}
+void AppContext::RefreshUpdateConfig() {
+    main().rqallconfig();
+}
+void AppContext::ViewConfiguration() {
+    main().Showconfig();
+}
+void AppContext::ViewFirmwareupdate() {
+    info().toggleFromMenu();
+}
+void AppContext::TestGPOout() {
+    info().testOut();
+}
+void AppContext::ViewFlash() {
+    launcher().show();
+}
+void AppContext::ViewGPO() {
+    showGpo();
+}
 
 // The main window's links.
 
-void AppContext::midiSetvisible(bool visible) { midi().setvisible(visible); }
-void AppContext::midiTogvisible() { midi().togvisible(); }
-bool AppContext::midiPortsOpen() const {
-    return m_midi && m_midi->inputOpen() && m_midi->outputOpen();
+void AppContext::midiStart() {
+    // The monitor exists before the first data can arrive, so the decoders find it.
+    midi();
+    m_link->start();
 }
-void AppContext::configRqconfig() { configw().Rqconfig(); }
-void AppContext::configSetSumode(int mode) { configw().setSumode(mode); }
-void AppContext::configUpdlit() { configw().updlit(); }
+void AppContext::midiSetvisible(bool visible) {
+    midi().setvisible(visible);
+}
+void AppContext::midiTogvisible() {
+    midi().togvisible();
+}
+bool AppContext::midiPortsOpen() const {
+    return m_link->inputOpen() && m_link->outputOpen();
+}
+bool AppContext::midiPortLost() const {
+    return m_link->state(true) == MidiLink::PortState::Lost ||
+           m_link->state(false) == MidiLink::PortState::Lost;
+}
+void AppContext::configRqconfig() {
+    configw().Rqconfig();
+}
+void AppContext::configSetSumode(int mode) {
+    configw().setSumode(mode);
+}
+void AppContext::configUpdlit() {
+    configw().updlit();
+}
 void AppContext::configShowSheet(QWidget*) {
     Configw& w = configw();
     w.show();
@@ -153,8 +195,12 @@ void AppContext::showGpo() {
 
 // The launcher's and the unit information window's links.
 
-bool AppContext::outputOpen() const { return m_midi && m_midi->outputOpen(); }
-void AppContext::setFupdate(bool on) { midi().fupdate = on; }
+bool AppContext::outputOpen() const {
+    return m_link->outputOpen();
+}
+void AppContext::setFupdate(bool on) {
+    m_link->fupdate = on;
+}
 void AppContext::showAndHideMain() {
     Main& m = main();
     m.show();
@@ -177,9 +223,11 @@ void AppContext::showMain() {
     m.activateWindow();
 }
 void AppContext::Midiclose() {
-    if (m_midi) m_midi->Midiclose();
+    m_link->Midiclose();
 }
-void AppContext::quit() { QCoreApplication::quit(); }
+void AppContext::quit() {
+    QCoreApplication::quit();
+}
 
 // The GPO editor's links.
 
@@ -198,21 +246,37 @@ QString AppContext::mtcdispCaption() const {
 QString AppContext::lastlocate() const {
     return m_main ? m_main->lastlocate() : QStringLiteral("00:00:00:00");
 }
-void AppContext::setLastlocate(const QString& tc) { main().setLastlocate(tc); }
-bool AppContext::midiOutputOpen() const { return outputOpen(); }
+void AppContext::setLastlocate(const QString& tc) {
+    main().setLastlocate(tc);
+}
+bool AppContext::midiOutputOpen() const {
+    return outputOpen();
+}
 
 // The MIDI window's links.
 
 void AppContext::setmidiok(bool ok) {
     if (m_main) m_main->setmidiok(ok);
 }
-bool AppContext::gpoVisible() const { return m_gpo && m_gpo->isVisible(); }
-QString AppContext::getstring(const QString& key) { return prefs.getstring(key); }
+void AppContext::setmidilost() {
+    if (m_main) m_main->setmidilost();
+}
+void AppContext::setunitsilent(bool silent) {
+    if (m_main) m_main->setunitsilent(silent);
+}
+bool AppContext::gpoVisible() const {
+    return m_gpo && m_gpo->isVisible();
+}
+QString AppContext::getstring(const QString& key) {
+    return prefs.getstring(key);
+}
 void AppContext::putstring(const QString& key, const QString& value) {
     prefs.putstring(key, value);
 }
 
-void AppContext::Updconf() { configw().Updconf(); }
+void AppContext::Updconf() {
+    configw().Updconf();
+}
 
 void AppContext::msgBox(const std::string& text) {
     dialogs::message(QString::fromStdString(text));

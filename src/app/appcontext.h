@@ -23,6 +23,7 @@ class flash;
 class gpow;
 class keybd;
 class Main;
+class MidiLink;
 class MidiService;
 class midiio;
 class softwarew;
@@ -57,6 +58,7 @@ public:
     keybd& keypad();
     bool hasConfigw() const { return m_configw != nullptr; }
 
+    MidiLink& link() { return *m_link; }
     midisr& protocol() { return sr; }
     config& preferences() { return prefs; }
     MenuBar1& menus() { return *m_menus; }
@@ -74,9 +76,11 @@ public:
     void ViewGPO() override;
 
     // MainHost
+    void midiStart() override;
     void midiSetvisible(bool visible) override;
     void midiTogvisible() override;
     bool midiPortsOpen() const override;
+    bool midiPortLost() const override;
     void configRqconfig() override;
     void configSetSumode(int mode) override;
     void configUpdlit() override;
@@ -102,6 +106,8 @@ public:
 
     // MidiHost
     void setmidiok(bool ok) override;
+    void setmidilost() override;
+    void setunitsilent(bool silent) override;
     bool gpoVisible() const override;
 
     // MidiPreferences
@@ -119,7 +125,7 @@ private:
     Receivers receivers;
     midisr sr;
     MidisrProtocol protocolLink{sr};
-    std::unique_ptr<MidiService> pendingService;
+    std::unique_ptr<MidiLink> m_link;
     QString definitionPath;
     std::unique_ptr<MenuBar1> m_menus;
 

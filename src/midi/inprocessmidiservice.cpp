@@ -28,6 +28,33 @@ void InProcessMidiService::clearEndpoints() {
     openDestinationIndex.reset();
 }
 
+void InProcessMidiService::stopService() {
+    stoppedSrcs = std::move(srcs);
+    stoppedDests = std::move(dests);
+    srcs.clear();
+    dests.clear();
+    connectedSource.reset();
+    openDestinationIndex.reset();
+    hasClient = hasInputPort = hasOutputPort = false;
+    refuseClient = true;
+    changed = true;
+}
+
+void InProcessMidiService::restartService() {
+    srcs = std::move(stoppedSrcs);
+    dests = std::move(stoppedDests);
+    stoppedSrcs.clear();
+    stoppedDests.clear();
+    refuseClient = false;
+    changed = true;
+}
+
+bool InProcessMidiService::serviceChanged() {
+    const bool was = changed;
+    changed = false;
+    return was;
+}
+
 bool InProcessMidiService::feed(std::size_t sourceIndex, std::vector<std::uint8_t> bytes) {
     if (!hasInputPort || connectedSource != sourceIndex) return false;
     deliver(std::move(bytes));

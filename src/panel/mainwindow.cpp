@@ -123,6 +123,14 @@ void Main::buildDisplay() {
     connect(m_kgpio, &QPushButton::clicked, this, &Main::kgpio_Action);
 
     label(w, QStringLiteral("RX-9"), 20, 117, 52, 27, Qt::AlignLeft, true);
+
+    // The panel's own notice, in the free strip under the keys: a framed dark-red text on a
+    // pale ground, in the window's font, so it cannot be read as the unit's lit display.
+    m_noreply = label(w, QStringLiteral("No reply from the unit"), 520, 134, 185, 22,
+                      Qt::AlignHCenter, true);
+    m_noreply->setStyleSheet(QStringLiteral(
+        "QLabel { color: #a00000; background: #fff4d6; border: 1px solid #a00000; }"));
+    m_noreply->hide();
 }
 
 void Main::buildKeys() {
@@ -217,11 +225,13 @@ void Main::open() {
     m_showmidi->Setcolor(QColor(255, 0, 0));
     m_showmidi->setlit(true);
     m_showmidi->setcaption(QStringLiteral("Midi Not Enabled"));
-    m_host.midiSetvisible(true);
-    m_host.midiSetvisible(false);
+    m_host.midiStart();
     setmidiok(false);
     m_sr.init();
-    setmidiok(m_host.midiPortsOpen());
+    if (m_host.midiPortLost())
+        setmidilost();
+    else
+        setmidiok(m_host.midiPortsOpen());
     setWindowTitle(versionTitle(RX9_VERSION_MAJOR, RX9_VERSION_MINOR, RX9_BUILD_NUMBER));
 }
 
@@ -417,15 +427,19 @@ void Main::setmidiok(bool ok) {
     update();
 }
 
-// Configuration refresh: 7E 15 from 0 and 8, 7E 16 from 0, 8 and 16, 7E 1C from 0 and 8,
-// then the revision request 7E 11.
+void Main::setmidilost() {
+    m_showmidi->setVisible(true);
+    m_showmidi->setlit(true);
+    m_showmidi->setcaption(QStringLiteral("Midi Disconnected"));
+    update();
+}
+
+void Main::setunitsilent(bool silent) {
+    m_noreply->setVisible(silent);
+}
+
 void Main::rqallconfig() {
-    static constexpr std::uint8_t requests[][2] = {
-        {0x15, 0}, {0x15, 8}, {0x16, 0}, {0x16, 8}, {0x16, 16}, {0x1C, 0}, {0x1C, 8},
-    };
-    for (const auto& r : requests)
-        m_sr.rqconfig(r[0], r[1]);
-    m_sr.cmd7e(0x11);
+    m_sr.rqallconfig();
 }
 
 void Main::Showconfig() {

@@ -42,6 +42,10 @@ public:
     std::string mpozCaption() const override;
 
     void setmidiok(bool ok);
+    // A remembered port or the MIDI service is gone and awaited: the MIDI key says so.
+    void setmidilost();
+    // The notice that the unit has stopped answering, shown apart from the unit's display.
+    void setunitsilent(bool silent);
     void rqallconfig();
     void Showconfig();
 
@@ -83,6 +87,7 @@ public:
     QLabel* Selected() const { return m_Selected; }
     QLabel* rtcfit() const { return m_rtcfit; }
     QLabel* kgenrst() const { return m_kgenrst; }
+    QLabel* noreply() const { return m_noreply; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -124,4 +129,5 @@ private:
     QLabel* m_Selected = nullptr;
     QLabel* m_rtcfit = nullptr;
     QLabel* m_kgenrst = nullptr;
+    QLabel* m_noreply = nullptr;
 };

@@ -37,6 +37,7 @@ public:
     void mb7esend(std::uint8_t code, const ByteBuffer& data);
     void cmd7e(std::uint8_t code);
     void rqconfig(std::uint8_t code, std::uint8_t start);
+    void rqallconfig();
     void cmd7e2data(std::uint8_t code, std::uint8_t b, std::uint8_t c);
     void setconfig(std::uint8_t code, std::uint8_t item, std::uint8_t value);
     void setunitconfig(std::uint8_t item, std::uint8_t value);

@@ -83,6 +83,17 @@ void midisr::rqconfig(std::uint8_t code, std::uint8_t start) {
     send7e(code, {start});
 }
 
+// The whole configuration and the revision: 7E 15 from 0 and 8, 7E 16 from 0, 8 and 16,
+// 7E 1C from 0 and 8, then the revision request 7E 11.
+void midisr::rqallconfig() {
+    static constexpr std::uint8_t requests[][2] = {
+        {0x15, 0}, {0x15, 8}, {0x16, 0}, {0x16, 8}, {0x16, 16}, {0x1C, 0}, {0x1C, 8},
+    };
+    for (const auto& r : requests)
+        rqconfig(r[0], r[1]);
+    cmd7e(0x11);
+}
+
 // F0 7E id code 02 b c 00 F7
 void midisr::cmd7e2data(std::uint8_t code, std::uint8_t b, std::uint8_t c) {
     send7e(code, {b, c});

@@ -9,6 +9,7 @@
 #include "gpow.h"
 #include "mainwindow.h"
 #include "midiio.h"
+#include "midilink.h"
 #include "monitorlist.h"
 #include "qvkey.h"
 #include "qvled.h"
@@ -239,13 +240,13 @@ TEST_F(JackPanel, TheUnitInformationWindowShowsTheRevisions) {
     softwarew& info = session->ctx().info();
     session->ctx().menus().ViewFirmwareupdate->trigger(); // View -> Test
     EXPECT_TRUE(info.isVisible());
-    EXPECT_TRUE(session->ctx().midi().fupdate) << "the display poll goes on";
+    EXPECT_TRUE(session->ctx().link().fupdate) << "the display poll goes on";
     ASSERT_EVENTUALLY_EQ(info.corerev->text(), QStringLiteral("Core 02.10 Build 00.2A HW 01.00"));
     EXPECT_EQ(info.mainrev->text(), "Main 01.05 Build 00.13");
 
     session->ctx().menus().ViewFirmwareupdate->trigger();
     EXPECT_FALSE(info.isVisible());
-    EXPECT_FALSE(session->ctx().midi().fupdate);
+    EXPECT_FALSE(session->ctx().link().fupdate);
 }
 
 TEST_F(JackPanel, AValuePickedInTheEditorChangesTheUnitAndComesBack) {

@@ -154,11 +154,10 @@ TEST(JackEndToEnd, AnApiThatCannotOpenIsSkippedSilently) {
     setenv("JACK_DEFAULT_SERVER", "rx9nosuchserver", 1);
     {
         PanelRig rig(std::make_unique<RtMidiService>(std::vector{RtMidi::UNIX_JACK}));
-        int quits = 0;
-        rig.window->quitHandler = [&] { ++quits; };
         rig.window->Refreshmidi();
+        // Said once; the panel runs on and waits for a server.
         EXPECT_EQ(rig.dlg.messages, QStringList{"Couldn't create a MIDI Client..."});
-        EXPECT_EQ(quits, 1);
+        EXPECT_FALSE(rig.link->hasClient());
     }
     setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");

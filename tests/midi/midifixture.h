@@ -4,6 +4,7 @@
 #include "dialogrecorder.h"
 #include "inprocessmidiservice.h"
 #include "midiio.h"
+#include "midilink.h"
 #include "monitorlist.h"
 #include "qvsr.h"
 
@@ -27,8 +28,12 @@ struct PrefsRecorder : MidiPreferences {
 
 struct HostRecorder : MidiHost {
     std::vector<bool> midiok;
+    int lost = 0;
+    std::vector<bool> silent;
     bool gpo = false;
     void setmidiok(bool ok) override { midiok.push_back(ok); }
+    void setmidilost() override { ++lost; }
+    void setunitsilent(bool s) override { silent.push_back(s); }
     bool gpoVisible() const override { return gpo; }
 };
 
@@ -53,6 +58,7 @@ struct ProtocolRecorder : MidiProtocol {
         calls.push_back("setunitconfig " + hex(item) + " " + hex(value));
     }
     void mmcread(int field) override { calls.push_back("mmcread " + hex(field)); }
+    void rqallconfig() override { calls.push_back("rqallconfig"); }
 };
 
 inline QApplication& testApp() {
@@ -70,6 +76,19 @@ inline std::vector<std::string> rowsOf(const MonitorList& list) {
         out.emplace_back(list.rows().row(i));
     return out;
 }
+
+// A link on the in-memory service and its window, as the application builds them.
+struct LinkedWindow {
+    LinkedWindow(MidiPreferences& prefs, MidiHost* host) {
+        auto s = std::make_unique<InProcessMidiService>();
+        svc = s.get();
+        link = std::make_unique<MidiLink>(std::move(s), prefs, host);
+        window = std::make_unique<midiio>(*link);
+    }
+    InProcessMidiService* svc;
+    std::unique_ptr<MidiLink> link;
+    std::unique_ptr<midiio> window;
+};
 
 inline std::vector<std::uint8_t> bytes(std::initializer_list<std::uint8_t> b) {
     return b;

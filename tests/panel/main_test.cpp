@@ -136,17 +136,24 @@ TEST_F(MainWindow, OpenHandlerPreparesTheDisplayTheMidiKeyAndTheTitle) {
               Main::versionTitle(RX9_VERSION_MAJOR, RX9_VERSION_MINOR, RX9_BUILD_NUMBER));
     EXPECT_EQ(Main::versionTitle(1, 2, 7), "RX-9 1v2 Build:7");
 
-    // A fresh window whose ports are open: the MIDI window is shown and hidden first.
+    // A fresh window whose ports are open: the link opens the ports first, no window shows.
     FakeHost openHost;
     openHost.portsOpen = true;
     Main w2(sr, keypad, openHost);
     w2.show();
-    EXPECT_EQ(openHost.calls,
-              QStringList({"midiSetvisible 1", "midiSetvisible 0", "midiPortsOpen"}));
+    EXPECT_EQ(openHost.calls, QStringList({"midiStart", "midiPortLost", "midiPortsOpen"}));
     EXPECT_EQ(w2.showmidi()->caption(), "Midi Enabled");
     EXPECT_FALSE(w2.showmidi()->lit());
     w2.hide();
     EXPECT_TRUE(out.sent.empty());
+
+    // A remembered port that is gone: the key says so from the start.
+    FakeHost lostHost;
+    lostHost.portLost = true;
+    Main w3(sr, keypad, lostHost);
+    w3.open();
+    EXPECT_EQ(w3.showmidi()->caption(), "Midi Disconnected");
+    EXPECT_TRUE(w3.showmidi()->lit());
 }
 
 TEST_F(MainWindow, SetmidiokShowsTheStateOfThePorts) {
@@ -158,6 +165,23 @@ TEST_F(MainWindow, SetmidiokShowsTheStateOfThePorts) {
     EXPECT_EQ(w.showmidi()->caption(), "Midi Not Enabled");
     EXPECT_TRUE(w.showmidi()->lit());
     EXPECT_FALSE(w.showmidi()->isHidden());
+    w.setmidilost();
+    EXPECT_EQ(w.showmidi()->caption(), "Midi Disconnected");
+    w.setmidiok(true);
+    EXPECT_EQ(w.showmidi()->caption(), "Midi Enabled");
+}
+
+// The silence notice is the panel's own: outside the unit's display and in another style.
+TEST_F(MainWindow, NoReplyNoticeShowsApartFromTheUnitsDisplay) {
+    EXPECT_TRUE(w.noreply()->isHidden());
+    w.setunitsilent(true);
+    EXPECT_FALSE(w.noreply()->isHidden());
+    EXPECT_EQ(w.noreply()->text(), "No reply from the unit");
+    EXPECT_FALSE(w.noreply()->geometry().intersects(w.mpoz()->geometry()));
+    EXPECT_FALSE(w.noreply()->geometry().intersects(w.showmidi()->geometry()));
+    EXPECT_EQ(w.mpoz()->caption(), "00:00:00:00");
+    w.setunitsilent(false);
+    EXPECT_TRUE(w.noreply()->isHidden());
 }
 
 struct SetledCase {
