@@ -48,7 +48,14 @@ MidiLink::MidiLink(std::unique_ptr<MidiService> service, MidiPreferences& prefer
     silenceTimer.setInterval(250);
     connect(&silenceTimer, &QTimer::timeout, this, &MidiLink::checkSilence);
     silenceTimer.start();
-    quietFor.start();
+    monotonic.start();
+    now = [this] { return monotonic.elapsed(); };
+    quietSince = now();
+}
+
+void MidiLink::setClock(std::function<qint64()> clock) {
+    now = std::move(clock);
+    quietSince = now();
 }
 
 MidiLink::~MidiLink() {
@@ -302,8 +309,7 @@ void MidiLink::clearErrors() {
 // ---- receive path and silence ----
 
 void MidiLink::received(const ByteBuffer& mb) {
-    sinceReply.start();
-    quietFor.start();
+    lastReply = quietSince = now();
     if (silent) {
         silent = false;
         emit unitSilentChanged(false);
@@ -313,12 +319,12 @@ void MidiLink::received(const ByteBuffer& mb) {
 }
 
 void MidiLink::restartSilenceClock() {
-    quietFor.start();
+    quietSince = now();
 }
 
 std::optional<qint64> MidiLink::msSinceReply() const {
-    if (!sinceReply.isValid()) return std::nullopt;
-    return sinceReply.elapsed();
+    if (!lastReply) return std::nullopt;
+    return now() - *lastReply;
 }
 
 // Silent: both sides open, requests going out, and nothing heard for silenceMs. While the poll
@@ -326,7 +332,7 @@ std::optional<qint64> MidiLink::msSinceReply() const {
 void MidiLink::checkSilence() {
     const bool asking = inputOpen() && outputOpen() && !loopback && pollAllowed();
     if (!asking) {
-        quietFor.start();
+        quietSince = now();
         if (silent) {
             silent = false;
             emit unitSilentChanged(false);
@@ -334,7 +340,7 @@ void MidiLink::checkSilence() {
         }
         return;
     }
-    if (!silent && quietFor.elapsed() >= silenceMs) {
+    if (!silent && now() - quietSince >= silenceMs) {
         silent = true;
         emit unitSilentChanged(true);
         if (host) host->setunitsilent(true);
@@ -376,17 +382,8 @@ void MidiLink::watch() {
         for (bool input : {false, true})
             if (side(input).state == PortState::Open)
                 markLost(input, wasUp ? "MIDI service gone, waiting for" : "waiting for");
-        if (!createClient(true) && !wasUp) {
-            if (inSide.names.size() + outSide.names.size() > 0) {
-                inSide.names.clear();
-                outSide.names.clear();
-                inSide.row = outSide.row = 0;
-                emit listsChanged();
-            }
-            emit portsChanged();
-            reportMidiok();
-            return;
-        }
+        // Still no service: keep waiting quietly.
+        if (!createClient(true) && !wasUp) return;
         listed = true;
     }
     const bool changed = relist(false) | relist(true);

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,8 +108,10 @@ public:
     bool unitSilent() const { return silent; }
     // Milliseconds since the last block from the unit; nothing before the first one.
     std::optional<qint64> msSinceReply() const;
-    // Re-evaluates the silence (the watch timer does this four times a second).
+    // Re-evaluates the silence (a timer does this four times a second).
     void checkSilence();
+    // The monotonic milliseconds the silence is measured in; tests set their own clock.
+    void setClock(std::function<qint64()> clock);
 
     // kind 0: output, 1: input; the text of the service's error report.
     static QString errorText(int kind, int code);
@@ -174,8 +177,10 @@ private:
     std::int32_t secErrors = 0;
     std::int32_t frmErrors = 0;
     std::int32_t acks = 0;
-    // Since the last reply, or since the silence watch last (re)started.
-    QElapsedTimer quietFor;
-    QElapsedTimer sinceReply;
+    QElapsedTimer monotonic;
+    std::function<qint64()> now;
+    // When the last reply came, or the silence watch last (re)started.
+    qint64 quietSince = 0;
+    std::optional<qint64> lastReply;
     bool silent = false;
 };

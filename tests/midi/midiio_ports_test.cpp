@@ -245,6 +245,39 @@ TEST_F(MidiPorts, ShowingTheWindowOpensNothingAndTheLinkStartsOnce) {
     EXPECT_TRUE(ui().minopen->lit());
 }
 
+// The window follows the link: a lost port darkens its key, the lists follow the service and
+// the user's selection stays on its name.
+TEST_F(MidiPorts, KeysAndListsFollowLostAndReturningPorts) {
+    svc->addDestination({"M", "out", ""});
+    svc->addSource({"M", "in", ""});
+    w->Refreshmidi();
+    ASSERT_TRUE(ui().moutopen->lit());
+    svc->removeDestination(0);
+    w->link().watch();
+    EXPECT_FALSE(ui().moutopen->lit());
+    EXPECT_TRUE(ui().minopen->lit());
+    EXPECT_EQ(items(ui().MidiOut), QStringList{"Select"});
+    EXPECT_EQ(rowsOf(*ui().eListout).front(), "outport: lost M:out");
+
+    svc->addDestination({"A", "first", ""});
+    svc->addDestination({"M", "out", ""});
+    w->link().watch();
+    EXPECT_TRUE(ui().moutopen->lit());
+    EXPECT_EQ(items(ui().MidiOut), (QStringList{"Select", "A:first", "M:out"}));
+    EXPECT_EQ(ui().MidiOut->currentText(), "M:out");
+
+    // A source before the user's chosen row goes: the choice stays on its name.
+    svc->addSource({"B", "in", ""});
+    svc->addSource({"X", "in", ""});
+    w->link().watch();
+    ui().midiin->setCurrentIndex(3);
+    svc->removeSource(1);
+    w->link().watch();
+    EXPECT_EQ(items(ui().midiin), (QStringList{"Select", "M:in", "X:in"}));
+    EXPECT_EQ(ui().midiin->currentText(), "X:in");
+    EXPECT_EQ(w->link().selectedRow(true), 2);
+}
+
 TEST_F(MidiPorts, ReceivedBlocksReachTheParserUnchangedAndInOrder) {
     svc->addSource({"M", "in", ""});
     w->Refreshmidi();
