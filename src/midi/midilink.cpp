@@ -367,10 +367,13 @@ bool MidiLink::reopenLost(bool input) {
     return true;
 }
 
-// Both sides back: the unit's state may have changed meanwhile, so ask for all of it.
+// Both sides back: the unit's state may have changed meanwhile, so ask for all of it, and for
+// the display at once rather than at the poll's next turn for it.
 void MidiLink::resumeAfterReturn() {
     restartSilenceClock();
-    if (protocol && outputOpen()) protocol->rqallconfig();
+    if (!protocol || !outputOpen()) return;
+    protocol->rqallconfig();
+    protocol->cmd7e2data(0x0E, 0, 1);
 }
 
 void MidiLink::watch() {

@@ -93,8 +93,9 @@ TEST_F(Link, LostOutputStopsThePollAndReopensByItsRememberedName) {
     EXPECT_EQ(link->selectedRow(false), 2);
     EXPECT_EQ(outRows.back(), "outport: reopened RX-9:MIDI");
     EXPECT_EQ(host.midiok.back(), true);
-    // The unit's state is asked for again, then the poll goes on.
-    EXPECT_EQ(proto.calls, std::vector<std::string>{"rqallconfig"});
+    // The unit's state and display are asked for again, then the poll goes on.
+    EXPECT_EQ(proto.calls, (std::vector<std::string>{"rqallconfig", "cmd7e2data 0E 00 01"}));
+    proto.calls.clear();
     link->t1_Action();
     EXPECT_EQ(polls(), 1);
 }
@@ -129,7 +130,7 @@ TEST_F(Link, AServiceThatStopsIsWaitedForAndJoinedAgain) {
     EXPECT_TRUE(link->hasClient());
     EXPECT_TRUE(link->inputOpen());
     EXPECT_TRUE(link->outputOpen());
-    EXPECT_EQ(proto.calls, std::vector<std::string>{"rqallconfig"});
+    EXPECT_EQ(proto.calls, (std::vector<std::string>{"rqallconfig", "cmd7e2data 0E 00 01"}));
     link->outlong(revisionRequest);
     EXPECT_EQ(sentCount(), 1u);
 }
