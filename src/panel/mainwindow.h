@@ -33,8 +33,8 @@ public:
     bool isOpened() const { return m_opened; }
 
     // Called by the reply and time code decoders.
-    void Setled(const ByteBuffer& mb) override;
-    void UpdGenrst(const ByteBuffer& mb) override;
+    void Setled(const FrontPanel& panel) override;
+    void UpdGenrst(const GeneratorReset& reset) override;
     void Updconfig() override;
     void Dispstd(int standard) override;
     void setMtcdispCaption(const std::string& text) override;
@@ -111,6 +111,8 @@ private:
     std::int32_t m_configtout = 0;
     std::int32_t m_tcstd = 1;
     std::uint8_t m_dispnumb = 255;
+    // Whether the last front-panel data reported a real-time clock; none has come yet: false.
+    bool m_rtcFitted = false;
     QString m_genrst = QStringLiteral("01:00:00:00");
 
     QWidget* m_panel;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bytebuffer.h"
+#include "replies.h"
 
 #include <cstdint>
 #include <string>
@@ -18,10 +19,10 @@ public:
 class MainReceiver {
 public:
     virtual ~MainReceiver() = default;
-    // mb holds an unpacked front-panel reply (data byte j at index 5 + j).
-    virtual void Setled(const ByteBuffer& mb) = 0;
-    // mb holds an unpacked generator-reset reply.
-    virtual void UpdGenrst(const ByteBuffer& mb) = 0;
+    // The decoded front-panel reply.
+    virtual void Setled(const FrontPanel& panel) = 0;
+    // The decoded generator-reset reply.
+    virtual void UpdGenrst(const GeneratorReset& reset) = 0;
     virtual void Updconfig() = 0;
     // MIDI time code rate code: 0 = 24, 1 = 25, 2 = 30 drop-frame, 3 = 30 frames per second.
     virtual void Dispstd(int rateCode) = 0;

@@ -20,21 +20,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A front-panel reply as the decoder hands it on: data byte j at index 5 + j.
-ByteBuffer frontPanel(std::uint8_t lamps, const char* chars, std::uint8_t cfg, std::uint8_t mode) {
-    ByteBuffer mb(18);
-    mb[0] = 0xF0;
-    mb[1] = 0x7E;
-    mb[2] = 0x7F;
-    mb[3] = 0x2E;
-    mb[4] = 11;
-    mb[5] = lamps;
+// A front-panel reply as the decoder hands it on.
+FrontPanel frontPanel(std::uint8_t lamps, const char* chars, std::uint8_t cfg, std::uint8_t mode) {
+    std::uint8_t d[FrontPanel::dataCount] = {lamps};
     for (int i = 0; i < 8; ++i)
-        mb[6 + i] = static_cast<std::uint8_t>(chars[i]);
-    mb[14] = cfg;
-    mb[15] = mode;
-    mb[17] = 0xF7;
-    return mb;
+        d[1 + i] = static_cast<std::uint8_t>(chars[i]);
+    d[9] = cfg;
+    d[10] = mode;
+    return FrontPanel::fromData(d);
 }
 
 class MainWindow : public ::testing::Test {
@@ -240,20 +233,6 @@ TEST_F(MainWindow, SetledLightsTheLedsFromTheLampBits) {
     }
 }
 
-TEST_F(MainWindow, ShortMessagesAreIgnored) {
-    auto led = frontPanel(0xFF, "12345678", 0x30, 0x83);
-    led.resize(15);
-    EXPECT_NO_THROW(w.Setled(led));
-    EXPECT_FALSE(w.displed(0)->lit());
-    EXPECT_EQ(w.mpoz()->caption(), "00:00:00:00");
-    EXPECT_EQ(w.disp()->text(), "Display");
-
-    ByteBuffer gen{0xF0, 0x7E, 0x7F, 0x40, 0x04, 0x01, 0x02, 0x03};
-    EXPECT_NO_THROW(w.UpdGenrst(gen));
-    EXPECT_EQ(w.genrst(), "01:00:00:00");
-    EXPECT_EQ(w.kgenrst()->text(), "Unknown");
-}
-
 TEST_F(MainWindow, UserConfigurationSelectSendsAndHoldsThePopupForTwoMessages) {
     w.userconfig()->setCurrentIndex(1);
     EXPECT_EQ(out.sent,
@@ -321,7 +300,7 @@ TEST_F(MainWindow, UpdconfigNamesReferenceSourceAndSelection) {
 }
 
 TEST_F(MainWindow, UpdGenrstShowsTheBcdFieldsAndSeedsTheKeypad) {
-    w.UpdGenrst(ByteBuffer{0xF0, 0x7E, 0x7F, 0x40, 0x04, 0x01, 0x00, 0x59, 0x24, 0x00, 0xF7});
+    w.UpdGenrst({{0x01, 0x00, 0x59, 0x24}});
     EXPECT_EQ(w.genrst(), "01:00:59:24");
     EXPECT_EQ(w.kgenrst()->text(), "01:00:59:24");
     runner.script = abort;

@@ -8,8 +8,8 @@
 
 class QuietMain : public MainReceiver {
 public:
-    void Setled(const ByteBuffer&) override {}
-    void UpdGenrst(const ByteBuffer&) override {}
+    void Setled(const FrontPanel&) override {}
+    void UpdGenrst(const GeneratorReset&) override {}
     void Updconfig() override {}
     void Dispstd(int) override {}
     void setMtcdispCaption(const std::string&) override {}
