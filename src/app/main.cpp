@@ -1,6 +1,7 @@
 // rx9panel: the control panel for the RX-9 timecode unit.
 #include "app.h"
 #include "appcontext.h"
+#include "midiservicechain.h"
 #include "rtmidiservice.h"
 #include "simulatedservice.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     options.addVersionOption();
     const QCommandLineOption simulate(
         QStringLiteral("simulate"),
-        QStringLiteral("Offer a simulated RX-9 (\"RX-9 Simulator\") instead of the MIDI ports."));
+        QStringLiteral("Offer only the simulated RX-9 (\"RX-9 Simulator\"), not the MIDI ports."));
     options.addOption(simulate);
     options.process(app);
 
@@ -28,7 +29,9 @@ int main(int argc, char** argv) {
     if (options.isSet(simulate))
         service = std::make_unique<SimulatedMidiService>();
     else
-        service = std::make_unique<RtMidiService>();
+        // The simulated unit comes last in both lists, and is chosen when no port is remembered.
+        service = std::make_unique<MidiServiceChain>(std::make_unique<RtMidiService>(),
+                                                     std::make_unique<SimulatedMidiService>());
 
     // The preferences live in the folder the program runs from; the definition file beside
     // the program.

@@ -4,6 +4,7 @@
 
 #include "midi/inprocessmidiservice.h"
 #include "midi/midilink.h"
+#include "midi/midiservicechain.h"
 
 #include <QCoreApplication>
 
@@ -215,6 +216,58 @@ TEST_F(Link, ClosingByHandIsNotALossAndIsNotReopened) {
     EXPECT_EQ(polls(), 1);
     link->outlong(revisionRequest);
     EXPECT_EQ(outRows.back(), "Output: not sent, output closed: F0 7E 7F 11 00 F7 ");
+}
+
+} // namespace
+
+namespace {
+
+// Real ports first, the simulated unit last: opened when nothing is remembered, and each side
+// reaches the service that lists its endpoint.
+TEST(ServiceChain, ListsTheSecondServiceLastAndRoutesEachSideToItsOwner) {
+    coreApp();
+    auto realPorts = std::make_unique<InProcessMidiService>();
+    auto simulated = std::make_unique<InProcessMidiService>();
+    InProcessMidiService* real = realPorts.get();
+    InProcessMidiService* sim = simulated.get();
+    real->addSource({"RX-9", "MIDI", ""});
+    real->addDestination({"RX-9", "MIDI", ""});
+    sim->addSource({"RX-9 Simulator", "RX-9 Simulator", "", true});
+    sim->addDestination({"RX-9 Simulator", "RX-9 Simulator", "", true});
+
+    PrefsRecorder prefs;
+    ProtocolRecorder proto;
+    MidiLink link(std::make_unique<MidiServiceChain>(std::move(realPorts), std::move(simulated)),
+                  prefs);
+    link.setProtocol(&proto);
+    link.start();
+    EXPECT_EQ(link.portNames(false), (QStringList{"RX-9:MIDI", "RX-9 Simulator:RX-9 Simulator"}));
+    EXPECT_EQ(link.selectedRow(false), 2);
+    EXPECT_EQ(link.selectedRow(true), 2);
+    EXPECT_EQ(prefs.values["moutport"], "RX-9 Simulator:RX-9 Simulator");
+    link.outlong(revisionRequest);
+    EXPECT_EQ(sim->destination(0).received.size(), 1u);
+    EXPECT_TRUE(sim->feed(0, bytes({0xF8})));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(proto.calls.back(), "parsemidimb3 F8 ");
+
+    // The user picks the real unit: the simulated one is let go on both sides.
+    for (bool input : {true, false}) {
+        link.selectRow(input, 1);
+        ASSERT_TRUE(link.openSelected(input));
+    }
+    link.outlong(revisionRequest);
+    EXPECT_EQ(real->destination(0).received.size(), 1u);
+    EXPECT_EQ(sim->destination(0).received.size(), 1u);
+    EXPECT_FALSE(sim->feed(0, bytes({0xF8})));
+    EXPECT_TRUE(real->feed(0, bytes({0xF8})));
+
+    // A real MIDI service that is missing still leaves the simulated unit.
+    real->refuseClient = true;
+    prefs.values.clear();
+    link.Refreshmidi();
+    EXPECT_EQ(link.portNames(true), QStringList{"RX-9 Simulator:RX-9 Simulator"});
+    EXPECT_TRUE(link.inputOpen());
 }
 
 } // namespace
