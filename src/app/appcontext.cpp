@@ -1,19 +1,19 @@
 // The application-wide context: owns the protocol module, the preferences and every window,
 // creates each window at its first use, and wires them to one another.
-#include "appcontext.h"
+#include "app/appcontext.h"
 
-#include "configw.h"
-#include "dialogs.h"
-#include "flash.h"
-#include "gpow.h"
-#include "keybd.h"
-#include "mainwindow.h"
-#include "manuals.h"
-#include "midiio.h"
-#include "midilink.h"
-#include "midiservice.h"
-#include "qvpoz.h"
-#include "softwarew.h"
+#include "app/manuals.h"
+#include "configedit/configw.h"
+#include "controls/qvpoz.h"
+#include "gpo/gpow.h"
+#include "midi/midiio.h"
+#include "midi/midilink.h"
+#include "midi/midiservice.h"
+#include "panel/keybd.h"
+#include "panel/mainwindow.h"
+#include "unitinfo/flash.h"
+#include "unitinfo/softwarew.h"
+#include "utils/dialogs.h"
 
 #include <QApplication>
 #include <QMenuBar>

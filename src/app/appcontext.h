@@ -2,16 +2,16 @@
 // creates each window at its first use, and wires them to one another.
 #pragma once
 
-#include "gpohost.h"
-#include "mainhost.h"
-#include "menubar1.h"
-#include "midilinks.h"
-#include "midisr.h"
-#include "midisrprotocol.h"
-#include "receivers.h"
-#include "unitinfohost.h"
+#include "app/menubar1.h"
+#include "gpo/gpohost.h"
+#include "midi/midilinks.h"
+#include "midi/midisrprotocol.h"
+#include "panel/mainhost.h"
+#include "protocol/midisr.h"
+#include "protocol/receivers.h"
+#include "unitinfo/unitinfohost.h"
 
-#include "config.h"
+#include "settings/config.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
 // rx9panel: the control panel for the RX-9 timecode unit.
-#include "app.h"
-#include "appcontext.h"
-#include "midiservicechain.h"
-#include "rtmidiservice.h"
-#include "simulatedservice.h"
+#include "app/app.h"
+#include "app/appcontext.h"
+#include "app/simulatedservice.h"
+#include "midi/midiservicechain.h"
+#include "midi/rtmidiservice.h"
 
 #include <QCommandLineParser>
 #include <QDir>

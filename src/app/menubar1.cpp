@@ -1,5 +1,5 @@
 // The menu bar: six menus, their items and shortcuts, shared by every window that shows it.
-#include "menubar1.h"
+#include "app/menubar1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,7 +71,8 @@ MenuBar1::MenuBar1(MenuCommands& commands, QObject* parent) : QObject(parent) {
 }
 
 MenuBar1::~MenuBar1() {
-    for (QMenu* m : {FileMenu, ViewMenu, RefreshMenu, TestMenu, HelpMenu, Menu}) delete m;
+    for (QMenu* m : {FileMenu, ViewMenu, RefreshMenu, TestMenu, HelpMenu, Menu})
+        delete m;
 }
 
 QAction* MenuBar1::item(QMenu* menu, const char* name, const QString& caption,
@@ -89,7 +90,8 @@ QAction* MenuBar1::item(QMenu* menu, const char* name, const QString& caption,
 
 QMenuBar* MenuBar1::createBar(QWidget* window) {
     auto* bar = new QMenuBar(window);
-    for (QMenu* m : {FileMenu, ViewMenu, RefreshMenu, TestMenu, HelpMenu, Menu}) bar->addMenu(m);
+    for (QMenu* m : {FileMenu, ViewMenu, RefreshMenu, TestMenu, HelpMenu, Menu})
+        bar->addMenu(m);
     return bar;
 }
 

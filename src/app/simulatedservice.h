@@ -3,7 +3,7 @@
 // alone with "--simulate".
 #pragma once
 
-#include "midiservice.h"
+#include "midi/midiservice.h"
 #include "simunit.h"
 
 #include <QElapsedTimer>

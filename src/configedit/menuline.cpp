@@ -1,7 +1,7 @@
 // One menu as a line of the configuration-definition file describes it.
-#include "menuline.h"
+#include "configedit/menuline.h"
 
-#include "qvsr.h"
+#include "utils/qvsr.h"
 
 namespace {
 

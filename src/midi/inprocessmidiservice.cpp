@@ -1,5 +1,5 @@
 // The in-memory MIDI service used by the tests.
-#include "inprocessmidiservice.h"
+#include "midi/inprocessmidiservice.h"
 
 std::size_t InProcessMidiService::addSource(MidiEndpointInfo info) {
     srcs.push_back({std::move(info), {}});

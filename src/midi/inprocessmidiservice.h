@@ -2,7 +2,7 @@
 // and reads what reached each destination.
 #pragma once
 
-#include "midiservice.h"
+#include "midi/midiservice.h"
 
 #include <cstdint>
 #include <optional>

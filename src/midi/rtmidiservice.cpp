@@ -1,5 +1,5 @@
 // The RtMidi back end: one RtMidiIn and one RtMidiOut per API that opens.
-#include "rtmidiservice.h"
+#include "midi/rtmidiservice.h"
 
 #include <jack/jack.h>
 

@@ -2,8 +2,8 @@
 // Linux, CoreMIDI on macOS, WinMM on Windows). An API that cannot open is left out silently.
 #pragma once
 
-#include "midiservice.h"
-#include "portnames.h"
+#include "midi/midiservice.h"
+#include "midi/portnames.h"
 
 #include <rtmidi/RtMidi.h>
 

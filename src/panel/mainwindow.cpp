@@ -1,14 +1,14 @@
 // The main window Main: layout, the front-panel mirror and the handlers of its controls.
-#include "mainwindow.h"
+#include "panel/mainwindow.h"
 
-#include "arrowmark.h"
-#include "keybd.h"
-#include "mainhost.h"
-#include "midisr.h"
-#include "qvkey.h"
-#include "qvled.h"
-#include "qvpoz.h"
-#include "qvsr.h"
+#include "controls/qvkey.h"
+#include "controls/qvled.h"
+#include "controls/qvpoz.h"
+#include "panel/arrowmark.h"
+#include "panel/keybd.h"
+#include "panel/mainhost.h"
+#include "protocol/midisr.h"
+#include "utils/qvsr.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

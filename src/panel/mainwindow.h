@@ -2,7 +2,7 @@
 // reset time and user configuration.
 #pragma once
 
-#include "receivers.h"
+#include "protocol/receivers.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -1,8 +1,8 @@
 // The unit protocol module: input stream parsing and the decoding of system-exclusive replies.
-#include "midisr.h"
+#include "protocol/midisr.h"
 
-#include "qvsr.h"
-#include "sysexbody.h"
+#include "protocol/sysexbody.h"
+#include "utils/qvsr.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The unit protocol module: input stream parsing, reply and time code decoding, command building.
 #pragma once
 
-#include "bytebuffer.h"
-#include "midi7d.h"
-#include "receivers.h"
+#include "protocol/midi7d.h"
+#include "protocol/receivers.h"
+#include "utils/bytebuffer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The unit protocol module: building the 0x7E commands and the MIDI Machine Control messages.
-#include "midisr.h"
+#include "protocol/midisr.h"
 
-#include "qvsr.h"
+#include "utils/qvsr.h"
 
 #include <algorithm>
 

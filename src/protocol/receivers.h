@@ -2,8 +2,8 @@
 // The windows implement them; tests implement them with recorders. No Qt here.
 #pragma once
 
-#include "bytebuffer.h"
-#include "replies.h"
+#include "protocol/replies.h"
+#include "utils/bytebuffer.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
 // The unit information window: revisions, input and output strips, clock setting, version.
-#include "softwarew.h"
+#include "unitinfo/softwarew.h"
 
-#include "anchors.h"
-#include "led8h.h"
-#include "midisr.h"
-#include "rtcmessage.h"
-#include "unitinfohost.h"
+#include "controls/led8h.h"
+#include "protocol/midisr.h"
+#include "unitinfo/rtcmessage.h"
+#include "unitinfo/unitinfohost.h"
+#include "utils/anchors.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

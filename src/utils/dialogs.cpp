@@ -1,5 +1,5 @@
 // The real dialogs behind the seam, and the switch that lets tests answer them instead.
-#include "dialogs.h"
+#include "utils/dialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -34,7 +34,11 @@ DialogHandler* current = nullptr;
 
 namespace dialogs {
 
-DialogHandler& handler() { return current ? *current : realDialogs; }
-void setHandler(DialogHandler* h) { current = h; }
+DialogHandler& handler() {
+    return current ? *current : realDialogs;
+}
+void setHandler(DialogHandler* h) {
+    current = h;
+}
 
 } // namespace dialogs

@@ -1,7 +1,7 @@
 // The failure report and the menu bar, with the application object as the running QApplication.
-#include "app.h"
-#include "bytebuffer.h"
-#include "menubar1.h"
+#include "app/app.h"
+#include "app/menubar1.h"
+#include "utils/bytebuffer.h"
 
 #include <QAction>
 #include <QMenu>
@@ -59,10 +59,12 @@ TEST_F(Shell, MenusHoldTheirItemsInOrderWithReadableCaptions) {
     QWidget window;
     QMenuBar* bar = menus.createBar(&window);
     QStringList titles;
-    for (QAction* a : bar->actions()) titles << a->text();
+    for (QAction* a : bar->actions())
+        titles << a->text();
     EXPECT_EQ(titles, (QStringList{"&File", "View", "Refresh", "Test", "Help", "Edit"}));
     QStringList view;
-    for (QAction* a : menus.ViewMenu->actions()) view << a->text();
+    for (QAction* a : menus.ViewMenu->actions())
+        view << a->text();
     EXPECT_EQ(view, (QStringList{"Configuration", "Midi Ports", "Test", "RTC Set", "GPIO"}));
     EXPECT_EQ(menus.TestGPOout->shortcut(), QKeySequence("Ctrl+F2"));
     EXPECT_EQ(menus.FileQuit->shortcut(), QKeySequence("Ctrl+Q"));

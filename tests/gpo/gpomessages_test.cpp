@@ -1,6 +1,6 @@
 // Masks, records and bodies of the GPO messages, byte for byte.
 #include "fakes.h"
-#include "gpomessages.h"
+#include "gpo/gpomessages.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +27,15 @@ TEST(GpoMessages, RecordsFromCellText) {
         std::optional<Bytes> want;
     } cases[] = {
         {"  01:00:05:12 ", Bytes{'0', '1', '0', '0', '0', '5', '1', '2', 0x21}},
-        {"Pulse/Latch", Bytes{0x21}},   // no digit first: the mask alone
+        {"Pulse/Latch", Bytes{0x21}}, // no digit first: the mask alone
         {"", Bytes{0x21}},
         {"\u00e901:00:00:00", Bytes{0x21}}, // not a digit first, so nothing of it travels
-        {"1", Bytes{'1', '1', 0x21}},   // a short text gives what it has
+        {"1", Bytes{'1', '1', 0x21}},       // a short text gives what it has
         {"01:00:05:1\u00e9", std::nullopt},
         {"01:00\u00e905:12", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(record(QString::fromUtf8(c.cell), 0x21), c.want) << c.cell;
+    for (const auto& c : cases)
+        EXPECT_EQ(record(QString::fromUtf8(c.cell), 0x21), c.want) << c.cell;
 }
 
 TEST(GpoMessages, MaskUsesSevenOutputsOnly) {

@@ -2,7 +2,7 @@
 // Qt Core only, like the link.
 #pragma once
 
-#include "midilinks.h"
+#include "midi/midilinks.h"
 #include "utils/qvsr.h"
 
 #include <QMap>

@@ -1,8 +1,8 @@
 // End to end through a real MIDI service: a private JACK server (the one ./rx9 test starts, or
 // one started here), a test peer with its own JACK MIDI ports, and the panel on RtMidi.
 #include "jackserver.h"
+#include "midi/rtmidiservice.h"
 #include "panelrig.h"
-#include "rtmidiservice.h"
 
 #include <rtmidi/RtMidi.h>
 

@@ -2,8 +2,8 @@
 // that stops and starts again under the panel, and a unit that stops answering. The times the
 // panel takes to come back are printed for the record.
 #include "jackserver.h"
+#include "midi/rtmidiservice.h"
 #include "panelrig.h"
-#include "rtmidiservice.h"
 
 #include <rtmidi/RtMidi.h>
 

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "dialogrecorder.h"
-#include "inprocessmidiservice.h"
 #include "linkfixture.h"
-#include "midiio.h"
-#include "midilink.h"
-#include "monitorlist.h"
-#include "qvsr.h"
+#include "midi/inprocessmidiservice.h"
+#include "midi/midiio.h"
+#include "midi/midilink.h"
+#include "midi/monitorlist.h"
+#include "utils/qvsr.h"
 
 #include <QApplication>
 #include <QMap>

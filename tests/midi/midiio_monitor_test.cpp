@@ -1,8 +1,8 @@
 // The MIDI monitor window and the display poll, on the in-memory service.
 #include "midifixture.h"
 
-#include "monitorlist.h"
-#include "qvkey.h"
+#include "controls/qvkey.h"
+#include "midi/monitorlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // The port layer and the receive path of the MIDI window, on the in-memory service.
 #include "midifixture.h"
 
-#include "monitorlist.h"
-#include "qvkey.h"
+#include "controls/qvkey.h"
+#include "midi/monitorlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 // the protocol's way out and its monitor; a recorder stands in for the other windows.
 #pragma once
 
+#include "midi/midisrprotocol.h"
 #include "midifixture.h"
-#include "midisr.h"
-#include "midisrprotocol.h"
+#include "protocol/midisr.h"
 #include "recorder.h"
 
 #include <memory>

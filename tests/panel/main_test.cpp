@@ -1,12 +1,12 @@
 // The main window: layout, the front-panel mirror, the status group and the bytes its controls
 // send to the unit.
-#include "keybd.h"
-#include "mainwindow.h"
-#include "midisr.h"
+#include "controls/qvkey.h"
+#include "controls/qvled.h"
+#include "controls/qvpoz.h"
+#include "panel/keybd.h"
+#include "panel/mainwindow.h"
 #include "panelfakes.h"
-#include "qvkey.h"
-#include "qvled.h"
-#include "qvpoz.h"
+#include "protocol/midisr.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,11 +1,11 @@
 // Recorders for the panel tests: the MIDI output, the main window's host and a scripted keypad.
 #pragma once
 
-#include "keybd.h"
-#include "keypadrunner.h"
-#include "mainhost.h"
+#include "panel/keybd.h"
+#include "panel/keypadrunner.h"
+#include "panel/mainhost.h"
+#include "protocol/receivers.h"
 #include "quietreceivers.h"
-#include "receivers.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,9 +2,9 @@
 // every monitor line and every sent message, and answers the reads from settable fields.
 #pragma once
 
-#include "bytebuffer.h"
-#include "qvsr.h"
-#include "receivers.h"
+#include "protocol/receivers.h"
+#include "utils/bytebuffer.h"
+#include "utils/qvsr.h"
 
 #include <array>
 #include <cstdint>

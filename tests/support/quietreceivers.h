@@ -2,7 +2,7 @@
 // main window that ignores every report, and closed, silent monitor and GPO windows.
 #pragma once
 
-#include "receivers.h"
+#include "protocol/receivers.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The preferences store: a fixed table of key/value pairs mirrored line by line in rx-9.ini.
-#include "config.h"
+#include "settings/config.h"
 
-#include "qvsr.h"
+#include "utils/qvsr.h"
 
 #include <QDir>
 #include <QFile>
