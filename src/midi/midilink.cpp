@@ -384,7 +384,7 @@ void MidiLink::watch() {
         // Sides that were open are cut off by the new client; they reopen below.
         for (bool input : {false, true})
             if (side(input).state == PortState::Open)
-                markLost(input, wasUp ? "MIDI service gone, waiting for" : "waiting for");
+                markLost(input, wasUp ? "MIDI service changed, waiting for" : "waiting for");
         // Still no service: keep waiting quietly.
         if (!createClient(true) && !wasUp) return;
         listed = true;

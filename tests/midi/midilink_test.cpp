@@ -120,7 +120,7 @@ TEST_F(Link, AServiceThatStopsIsWaitedForAndJoinedAgain) {
     EXPECT_FALSE(link->hasClient());
     EXPECT_EQ(link->state(true), MidiLink::PortState::Lost);
     EXPECT_EQ(link->state(false), MidiLink::PortState::Lost);
-    EXPECT_EQ(outRows.back(), "outport: MIDI service gone, waiting for RX-9:MIDI");
+    EXPECT_EQ(outRows.back(), "outport: MIDI service changed, waiting for RX-9:MIDI");
     EXPECT_TRUE(link->portNames(false).isEmpty());
     link->watch(); // still gone: nothing more happens, nothing is said
     EXPECT_TRUE(messages.isEmpty());
