@@ -49,24 +49,24 @@ bool MidiServiceChain::serviceChanged() {
     return a || b;
 }
 
-std::vector<MidiEndpointInfo> MidiServiceChain::sources() {
+// The first part's endpoints, then the second's; firstCount notes where the second's begin.
+std::vector<MidiEndpointInfo> MidiServiceChain::list(bool inputs, std::size_t& firstCount) {
     std::vector<MidiEndpointInfo> out;
-    if (up[0]) out = parts[0]->sources();
-    firstSources = out.size();
-    if (up[1])
-        for (auto& e : parts[1]->sources())
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1) firstCount = out.size();
+        if (!up[i]) continue;
+        for (auto& e : inputs ? parts[i]->sources() : parts[i]->destinations())
             out.push_back(std::move(e));
+    }
     return out;
 }
 
+std::vector<MidiEndpointInfo> MidiServiceChain::sources() {
+    return list(true, firstSources);
+}
+
 std::vector<MidiEndpointInfo> MidiServiceChain::destinations() {
-    std::vector<MidiEndpointInfo> out;
-    if (up[0]) out = parts[0]->destinations();
-    firstDestinations = out.size();
-    if (up[1])
-        for (auto& e : parts[1]->destinations())
-            out.push_back(std::move(e));
-    return out;
+    return list(false, firstDestinations);
 }
 
 int MidiServiceChain::connectSource(std::size_t index) {

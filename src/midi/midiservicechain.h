@@ -30,6 +30,8 @@ public:
     MidiService& second() { return *parts[1]; }
 
 private:
+    std::vector<MidiEndpointInfo> list(bool inputs, std::size_t& firstCount);
+
     std::unique_ptr<MidiService> parts[2];
     bool up[2] = {false, false};
     // How many sources and destinations the first service listed last.
