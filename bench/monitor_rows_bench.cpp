@@ -1,7 +1,7 @@
 // Monitor list insertion: a million rows at the top of one list. Reports the cost of the last
 // 10,000 insertions against the first 10,000, and the bytes held per row against the row text.
-#include "monitorlist.h"
-#include "monitorrows.h"
+#include "midi/monitorlist.h"
+#include "midi/monitorrows.h"
 
 #include <QApplication>
 

@@ -1,6 +1,8 @@
 // The simulated RX-9 unit: fed the MIDI bytes a panel sends, it answers as the unit does.
 #include "simunit.h"
 
+#include "protocol/replies.h"
+
 #include "sim7bit.h"
 
 #include <algorithm>
@@ -493,18 +495,18 @@ std::string SimUnit::displayText(int& format) const {
     }
 }
 
-// d0 lamps, d1–d8 display characters, d9 configuration (high nibble) and format (low nibble),
-// d10 RTC fitted (bit 7) and display mode.
+// The layout is the panel's own (protocol/replies.h): the unit and the panel read one table.
 std::vector<std::uint8_t> SimUnit::frontPanelData() const {
     int format = 0;
     std::string text = displayText(format);
     text.resize(8, ' ');
-    std::vector<std::uint8_t> d;
-    d.reserve(11);
-    d.push_back(lampBits());
-    for (const char c : text)
-        d.push_back(static_cast<std::uint8_t>(c));
-    d.push_back(static_cast<std::uint8_t>(activeConfig << 4 | format));
-    d.push_back(static_cast<std::uint8_t>((hasRtc ? 0x80 : 0) | mode));
-    return d;
+    FrontPanel panel;
+    panel.lamps = lampBits();
+    std::copy(text.begin(), text.end(), panel.chars.begin());
+    panel.config = static_cast<std::uint8_t>(activeConfig);
+    panel.format = static_cast<std::uint8_t>(format);
+    panel.rtcFitted = hasRtc;
+    panel.mode = static_cast<std::uint8_t>(mode);
+    const auto d = panel.data();
+    return {d.begin(), d.end()};
 }

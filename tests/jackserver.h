@@ -36,6 +36,38 @@ inline bool serverAnswers(const std::string& name) {
     return true;
 }
 
+// Starts jackd with the dummy driver under name, its output discarded; the process id, or -1.
+// Stop it with stopServer (SIGTERM, then wait), never harder: a server killed hard keeps its
+// slot among the eight a machine allows.
+inline pid_t spawnServer(const std::string& name) {
+    // A 1024-frame period: at 256 frames a loaded machine makes the dummy driver overrun.
+    const char* argv[] = {"jackd", "-n",    name.c_str(), "-r",   "-d",   "dummy",
+                          "-r",    "48000", "-p",         "1024", nullptr};
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc =
+        posix_spawnp(&pid, "jackd", &files, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&files);
+    return rc == 0 ? pid : -1;
+}
+
+inline void stopServer(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+// Waits up to ten seconds for the named server to answer.
+inline bool waitForServer(const std::string& name) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!serverAnswers(name) && std::chrono::steady_clock::now() < until)
+        usleep(50000);
+    return serverAnswers(name);
+}
+
 // The server the tests use, once the environment below has set up (JACK_DEFAULT_SERVER).
 inline std::string serverName() {
     const char* name = std::getenv("JACK_DEFAULT_SERVER");
@@ -56,28 +88,13 @@ public:
         std::string name = given && *given ? given : "";
         if (name.empty()) {
             name = "rx9test" + std::to_string(getpid());
-            const char* argv[] = {"jackd", "-n",    name.c_str(), "-r",   "-d",   "dummy",
-                                  "-r",    "48000", "-p",         "1024", nullptr};
-            posix_spawn_file_actions_t files;
-            posix_spawn_file_actions_init(&files);
-            posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-            const int rc = posix_spawnp(&pid, "jackd", &files, nullptr,
-                                        const_cast<char* const*>(argv), environ);
-            posix_spawn_file_actions_destroy(&files);
-            ASSERT_EQ(rc, 0) << "jackd could not be started";
+            pid = spawnServer(name);
+            ASSERT_GT(pid, 0) << "jackd could not be started";
         }
         setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!serverAnswers(name) && std::chrono::steady_clock::now() < until)
-            usleep(50000);
-        ASSERT_TRUE(serverAnswers(name)) << "the JACK server " << name << " does not answer";
+        ASSERT_TRUE(waitForServer(name)) << "the JACK server " << name << " does not answer";
     }
-    void TearDown() override {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
+    void TearDown() override { stopServer(pid); }
 
 private:
     pid_t pid = 0;

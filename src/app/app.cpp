@@ -1,8 +1,8 @@
 // The application object: the last stop for exceptions that no window handled.
-#include "app.h"
+#include "app/app.h"
 
-#include "bytebuffer.h"
-#include "dialogs.h"
+#include "utils/bytebuffer.h"
+#include "utils/dialogs.h"
 
 App::App(int& argc, char** argv) : QApplication(argc, argv) {}
 

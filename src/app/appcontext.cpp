@@ -1,29 +1,33 @@
 // The application-wide context: owns the protocol module, the preferences and every window,
 // creates each window at its first use, and wires them to one another.
-#include "appcontext.h"
+#include "app/appcontext.h"
 
-#include "configw.h"
-#include "dialogs.h"
-#include "flash.h"
-#include "gpow.h"
-#include "keybd.h"
-#include "mainwindow.h"
-#include "manuals.h"
-#include "midiio.h"
-#include "midiservice.h"
-#include "qvpoz.h"
-#include "setupcommands.h"
-#include "setuptransfer.h"
-#include "softwarew.h"
-#include "windowmenubar.h"
+#include "app/manuals.h"
+#include "app/windowmenubar.h"
+#include "configedit/configw.h"
+#include "controls/qvpoz.h"
+#include "gpo/gpow.h"
+#include "midi/midiio.h"
+#include "midi/midilink.h"
+#include "midi/midiservice.h"
+#include "panel/keybd.h"
+#include "panel/mainwindow.h"
+#include "setup/setupcommands.h"
+#include "setup/setuptransfer.h"
+#include "unitinfo/flash.h"
+#include "unitinfo/softwarew.h"
+#include "utils/dialogs.h"
 
 #include <QAction>
 #include <QApplication>
 
 AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& prefsFolder,
                        const QString& definitionPath_, QObject* parent)
-    : QObject(parent), prefs(prefsFolder), sr(receivers), pendingService(std::move(service)),
-      definitionPath(definitionPath_) {
+    : QObject(parent), prefs(prefsFolder), sr(receivers), definitionPath(definitionPath_) {
+    // The link exists with the context: ports open, poll and reconnect without any window.
+    m_link = std::make_unique<MidiLink>(std::move(service), *this, this);
+    m_link->setProtocol(&protocolLink);
+    receivers.out = m_link.get();
     receivers.config = this;
     receivers.messages = this;
     m_setupTransfer = std::make_unique<SetupTransfer>(sr);
@@ -40,6 +44,7 @@ AppContext::~AppContext() {
     delete m_main;
     delete m_midi;
     delete m_keypad;
+    m_link.reset();
 }
 
 void AppContext::start() {
@@ -81,9 +86,7 @@ Main& AppContext::main() {
 
 midiio& AppContext::midi() {
     if (!m_midi) {
-        m_midi = new midiio(std::move(pendingService), *this, this);
-        m_midi->setProtocol(&protocolLink);
-        receivers.out = m_midi;
+        m_midi = new midiio(*m_link);
         receivers.monitor = m_midi;
         addMenuBar(m_midi);
     }
@@ -177,6 +180,11 @@ void AppContext::placeOverMain(QWidget& w) {
 
 // The main window's links.
 
+void AppContext::midiStart() {
+    // The monitor exists before the first data can arrive, so the decoders find it.
+    midi();
+    m_link->start();
+}
 void AppContext::midiSetvisible(bool visible) {
     midi().setvisible(visible);
 }
@@ -184,7 +192,11 @@ void AppContext::midiTogvisible() {
     midi().togvisible();
 }
 bool AppContext::midiPortsOpen() const {
-    return m_midi && m_midi->inputOpen() && m_midi->outputOpen();
+    return m_link->inputOpen() && m_link->outputOpen();
+}
+bool AppContext::midiPortLost() const {
+    return m_link->state(true) == MidiLink::PortState::Lost ||
+           m_link->state(false) == MidiLink::PortState::Lost;
 }
 void AppContext::configRqconfig() {
     configw().Rqconfig();
@@ -211,10 +223,10 @@ void AppContext::showGpo() {
 // The launcher's and the unit information window's links.
 
 bool AppContext::outputOpen() const {
-    return m_midi && m_midi->outputOpen();
+    return m_link->outputOpen();
 }
 void AppContext::setFupdate(bool on) {
-    midi().fupdate = on;
+    m_link->fupdate = on;
 }
 void AppContext::showAndHideMain() {
     Main& m = main();
@@ -238,7 +250,7 @@ void AppContext::showMain() {
     m.activateWindow();
 }
 void AppContext::Midiclose() {
-    if (m_midi) m_midi->Midiclose();
+    m_link->Midiclose();
 }
 void AppContext::quit() {
     QCoreApplication::quit();
@@ -272,6 +284,12 @@ bool AppContext::midiOutputOpen() const {
 
 void AppContext::setmidiok(bool ok) {
     if (m_main) m_main->setmidiok(ok);
+}
+void AppContext::setmidilost() {
+    if (m_main) m_main->setmidilost();
+}
+void AppContext::setunitsilent(bool silent) {
+    if (m_main) m_main->setunitsilent(silent);
 }
 bool AppContext::gpoVisible() const {
     return m_gpo && m_gpo->isVisible();

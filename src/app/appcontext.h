@@ -2,16 +2,16 @@
 // creates each window at its first use, and wires them to one another.
 #pragma once
 
-#include "gpohost.h"
-#include "mainhost.h"
-#include "menubar1.h"
-#include "midilinks.h"
-#include "midisr.h"
-#include "midisrprotocol.h"
-#include "receivers.h"
-#include "unitinfohost.h"
+#include "app/menubar1.h"
+#include "gpo/gpohost.h"
+#include "midi/midilinks.h"
+#include "midi/midisrprotocol.h"
+#include "panel/mainhost.h"
+#include "protocol/midisr.h"
+#include "protocol/receivers.h"
+#include "unitinfo/unitinfohost.h"
 
-#include "config.h"
+#include "settings/config.h"
 
 #include <QObject>
 #include <QString>
@@ -25,6 +25,7 @@ class flash;
 class gpow;
 class keybd;
 class Main;
+class MidiLink;
 class MidiService;
 class midiio;
 class softwarew;
@@ -59,6 +60,7 @@ public:
     keybd& keypad();
     bool hasConfigw() const { return m_configw != nullptr; }
 
+    MidiLink& link() { return *m_link; }
     midisr& protocol() { return sr; }
     config& preferences() { return prefs; }
     MenuBar1& menus() { return *m_menus; }
@@ -83,9 +85,11 @@ public:
     void ViewGPO() override;
 
     // MainHost
+    void midiStart() override;
     void midiSetvisible(bool visible) override;
     void midiTogvisible() override;
     bool midiPortsOpen() const override;
+    bool midiPortLost() const override;
     void configRqconfig() override;
     void configSetSumode(int mode) override;
     void configUpdlit() override;
@@ -111,6 +115,8 @@ public:
 
     // MidiHost
     void setmidiok(bool ok) override;
+    void setmidilost() override;
+    void setunitsilent(bool silent) override;
     bool gpoVisible() const override;
 
     // MidiPreferences
@@ -131,7 +137,7 @@ private:
     Receivers receivers;
     midisr sr;
     MidisrProtocol protocolLink{sr};
-    std::unique_ptr<MidiService> pendingService;
+    std::unique_ptr<MidiLink> m_link;
     QString definitionPath;
     std::unique_ptr<MenuBar1> m_menus;
     std::unique_ptr<SetupTransfer> m_setupTransfer;

@@ -1,9 +1,10 @@
 // rx9panel: the control panel for the RX-9 timecode unit.
-#include "app.h"
-#include "appcontext.h"
-#include "datapaths.h"
-#include "rtmidiservice.h"
-#include "simulatedservice.h"
+#include "app/app.h"
+#include "app/appcontext.h"
+#include "app/datapaths.h"
+#include "app/simulatedservice.h"
+#include "midi/midiservicechain.h"
+#include "midi/rtmidiservice.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     options.addVersionOption();
     const QCommandLineOption simulate(
         QStringLiteral("simulate"),
-        QStringLiteral("Offer a simulated RX-9 (\"RX-9 Simulator\") instead of the MIDI ports."));
+        QStringLiteral("Offer only the simulated RX-9 (\"RX-9 Simulator\"), not the MIDI ports."));
     options.addOption(simulate);
     options.process(app);
 
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
     if (options.isSet(simulate))
         service = std::make_unique<SimulatedMidiService>();
     else
-        service = std::make_unique<RtMidiService>();
+        // The simulated unit comes last in both lists, and is chosen when no port is remembered.
+        service = std::make_unique<MidiServiceChain>(std::make_unique<RtMidiService>(),
+                                                     std::make_unique<SimulatedMidiService>());
 
     const QString definition =
         datapaths::definitionFile(QCoreApplication::applicationDirPath(), QDir::currentPath());

@@ -1,5 +1,5 @@
 // The menu bar: six menus, their items and shortcuts, shared by every window that shows it.
-#include "menubar1.h"
+#include "app/menubar1.h"
 
 #include <QAction>
 #include <QApplication>

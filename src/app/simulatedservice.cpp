@@ -1,5 +1,5 @@
 // A MIDI service whose one source and one destination are a simulated RX-9 inside the panel.
-#include "simulatedservice.h"
+#include "app/simulatedservice.h"
 
 #include <QDateTime>
 
@@ -16,8 +16,20 @@ SimulatedMidiService::SimulatedMidiService(QObject* parent) : QObject(parent) {
     // (one every 10 ms at 25 frames per second) evenly spaced.
     elapsed.start();
     clock.setTimerType(Qt::PreciseTimer);
+    clock.setInterval(5);
     connect(&clock, &QTimer::timeout, this, &SimulatedMidiService::tick);
-    clock.start(5);
+}
+
+// The unit runs while the panel uses it: listed beside real ports it costs nothing otherwise.
+// Its time stands still meanwhile, so it does not replay a long pause at once on its return.
+void SimulatedMidiService::runClock() {
+    const bool wanted = sourceConnected || destinationOpen;
+    if (wanted && !clock.isActive()) {
+        advancedMs = elapsed.elapsed();
+        clock.start();
+    } else if (!wanted) {
+        clock.stop();
+    }
 }
 
 void SimulatedMidiService::tick() {
@@ -30,29 +42,45 @@ void SimulatedMidiService::tick() {
 
 bool SimulatedMidiService::createClient(const std::string&) {
     sourceConnected = destinationOpen = false;
+    runClock();
     return true;
 }
-int SimulatedMidiService::createOutputPort(const std::string&) { return 0; }
-int SimulatedMidiService::createInputPort(const std::string&) { return 0; }
+int SimulatedMidiService::createOutputPort(const std::string&) {
+    return 0;
+}
+int SimulatedMidiService::createInputPort(const std::string&) {
+    return 0;
+}
 
-std::vector<MidiEndpointInfo> SimulatedMidiService::sources() { return {{portName, portName, ""}}; }
+// The simulated unit is the port to choose when the user remembers none.
+std::vector<MidiEndpointInfo> SimulatedMidiService::sources() {
+    return {{portName, portName, "", true}};
+}
 std::vector<MidiEndpointInfo> SimulatedMidiService::destinations() {
-    return {{portName, portName, ""}};
+    return {{portName, portName, "", true}};
 }
 
 int SimulatedMidiService::connectSource(std::size_t index) {
     if (index != 0) return -1;
     sourceConnected = true;
+    runClock();
     return 0;
 }
-void SimulatedMidiService::disconnectSource() { sourceConnected = false; }
+void SimulatedMidiService::disconnectSource() {
+    sourceConnected = false;
+    runClock();
+}
 
 int SimulatedMidiService::openDestination(std::size_t index) {
     if (index != 0) return -1;
     destinationOpen = true;
+    runClock();
     return 0;
 }
-void SimulatedMidiService::closeDestination() { destinationOpen = false; }
+void SimulatedMidiService::closeDestination() {
+    destinationOpen = false;
+    runClock();
+}
 
 int SimulatedMidiService::send(const std::uint8_t* data, std::size_t size) {
     if (!destinationOpen) return -1;

@@ -1,8 +1,9 @@
 // A MIDI service whose one source and one destination are a simulated RX-9 inside the panel,
-// so that the panel runs live without hardware or a MIDI system ("--simulate").
+// so that the panel runs live without hardware: listed after the real ports on every run, and
+// alone with "--simulate".
 #pragma once
 
-#include "midiservice.h"
+#include "midi/midiservice.h"
 #include "simunit.h"
 
 #include <QElapsedTimer>
@@ -31,6 +32,7 @@ public:
 
 private:
     void tick();
+    void runClock();
 
     SimUnit sim;
     QTimer clock;

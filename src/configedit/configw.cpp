@@ -1,14 +1,14 @@
 // The configuration window: layout, section switching, menu refill and value changes.
-#include "configw.h"
+#include "configedit/configw.h"
 
-#include "anchors.h"
-#include "config.h"
-#include "definitionfile.h"
-#include "dialogs.h"
-#include "midisr.h"
-#include "qvkey.h"
-#include "qvmenu.h"
-#include "widgetplacement.h"
+#include "configedit/definitionfile.h"
+#include "controls/qvkey.h"
+#include "controls/qvmenu.h"
+#include "protocol/midisr.h"
+#include "settings/config.h"
+#include "settings/widgetplacement.h"
+#include "utils/anchors.h"
+#include "utils/dialogs.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // file, with section keys, the Advanced key (item 13) and a scroll bar through the menu lines.
 #pragma once
 
-#include "receivers.h"
+#include "protocol/receivers.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,5 @@
 // Reads the configuration-definition file: the version text and the menu lines of both sections.
-#include "definitionfile.h"
+#include "configedit/definitionfile.h"
 
 #include <fstream>
 #include <iterator>

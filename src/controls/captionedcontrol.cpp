@@ -1,8 +1,8 @@
 // CaptionedControl: what qvkey and qvpoz share, a lit or unlit body with a centred caption in a
 // chosen text style.
-#include "captionedcontrol.h"
+#include "controls/captionedcontrol.h"
 
-#include "controlpaint.h"
+#include "controls/controlpaint.h"
 
 #include <QEvent>
 #include <QPainter>

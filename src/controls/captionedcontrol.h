@@ -2,7 +2,7 @@
 // chosen text style.
 #pragma once
 
-#include "repaintingsetter.h"
+#include "controls/repaintingsetter.h"
 
 #include <QColor>
 #include <QString>

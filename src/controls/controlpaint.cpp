@@ -1,5 +1,5 @@
 // Fonts and the rectangle primitives shared by the drawn controls.
-#include "controlpaint.h"
+#include "controls/controlpaint.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 // led8h: one byte shown as eight numbered lamps in a group box titled with its hex value.
-#include "led8h.h"
+#include "controls/led8h.h"
 
-#include "bytebuffer.h"
-#include "qvpoz.h"
+#include "controls/qvpoz.h"
+#include "utils/bytebuffer.h"
 
 #include <QEvent>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // qvkey: a drawn key with a centred caption that can be lit.
-#include "qvkey.h"
+#include "controls/qvkey.h"
 
-#include "controlpaint.h"
+#include "controls/controlpaint.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // qvkey: a drawn key with a centred caption that can be lit.
 #pragma once
 
-#include "captionedcontrol.h"
+#include "controls/captionedcontrol.h"
 
 class qvkey : public CaptionedControl {
     Q_OBJECT

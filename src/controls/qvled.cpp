@@ -1,8 +1,8 @@
 // qvled: a drawn LED with rounded corners, lit or dark.
-#include "qvled.h"
+#include "controls/qvled.h"
 
-#include "controlpaint.h"
-#include "repaintingsetter.h"
+#include "controls/controlpaint.h"
+#include "controls/repaintingsetter.h"
 
 #include <QImage>
 #include <QMouseEvent>

@@ -1,11 +1,11 @@
 // qvmenu: a drawn choice control, a caption bar over a grid of cells, one per choice.
-#include "qvmenu.h"
+#include "controls/qvmenu.h"
 
-#include "controlpaint.h"
-#include "dialogs.h"
-#include "menuline.h"
-#include "qvsr.h"
-#include "repaintingsetter.h"
+#include "controls/controlpaint.h"
+#include "controls/repaintingsetter.h"
+#include "utils/dialogs.h"
+#include "utils/menuline.h"
+#include "utils/qvsr.h"
 
 #include <QEvent>
 #include <QMouseEvent>

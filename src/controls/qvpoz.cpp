@@ -1,7 +1,7 @@
 // qvpoz: a drawn display box for a timecode or a short word, with an optional block cursor.
-#include "qvpoz.h"
+#include "controls/qvpoz.h"
 
-#include "controlpaint.h"
+#include "controls/controlpaint.h"
 
 #include <QMouseEvent>
 #include <QPainter>

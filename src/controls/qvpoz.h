@@ -1,7 +1,7 @@
 // qvpoz: a drawn display box for a timecode or a short word, with an optional block cursor.
 #pragma once
 
-#include "captionedcontrol.h"
+#include "controls/captionedcontrol.h"
 
 class qvpoz : public CaptionedControl {
     Q_OBJECT

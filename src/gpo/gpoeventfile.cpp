@@ -1,5 +1,5 @@
 // Reading and atomic writing of GPO event files.
-#include "gpoeventfile.h"
+#include "gpo/gpoeventfile.h"
 
 #include "atomicsave.h"
 
@@ -34,14 +34,18 @@ QStringList GpoEventFile::splitLines(const QByteArray& data) {
 GpoEventFile GpoEventFile::fromLines(const QStringList& lines) {
     GpoEventFile f;
     qsizetype i = 0;
-    for (; i < lines.size() && i < 3; ++i) f.config << lines[i];
+    for (; i < lines.size() && i < 3; ++i)
+        f.config << lines[i];
     if (i < lines.size()) f.locate = lines[i++];
     if (i < lines.size()) f.names = lines[i++];
-    for (; i < lines.size(); ++i) f.events << lines[i];
+    for (; i < lines.size(); ++i)
+        f.events << lines[i];
     return f;
 }
 
-GpoEventFile GpoEventFile::parse(const QByteArray& data) { return fromLines(splitLines(data)); }
+GpoEventFile GpoEventFile::parse(const QByteArray& data) {
+    return fromLines(splitLines(data));
+}
 
 QByteArray GpoEventFile::format() const {
     QByteArray out;

@@ -1,5 +1,5 @@
 // GPO masks, records and message bodies.
-#include "gpomessages.h"
+#include "gpo/gpomessages.h"
 
 #include "qvsr.h"
 
@@ -27,7 +27,8 @@ std::optional<Bytes> tcdigits(const QString& tc) {
     const QString picked = tc.mid(0, 2) + tc.mid(3, 2) + tc.mid(6, 2) + tc.right(2);
     Bytes out;
     out.reserve(static_cast<std::size_t>(picked.size()));
-    for (const QChar c : picked) out.push_back(static_cast<std::uint8_t>(c.unicode()));
+    for (const QChar c : picked)
+        out.push_back(static_cast<std::uint8_t>(c.unicode()));
     return out;
 }
 
@@ -45,7 +46,8 @@ std::optional<Bytes> record(const QString& cell0, std::uint8_t mask) {
 
 Bytes configbody(const std::array<std::uint8_t, 3>& masks, std::uint8_t count,
                  const Bytes& locateDigits) {
-    Bytes out{static_cast<std::uint8_t>(masks[0] & 0x7F), static_cast<std::uint8_t>(masks[1] & 0x7F),
+    Bytes out{static_cast<std::uint8_t>(masks[0] & 0x7F),
+              static_cast<std::uint8_t>(masks[1] & 0x7F),
               static_cast<std::uint8_t>(masks[2] & 0x7F), count};
     out.insert(out.end(), locateDigits.begin(), locateDigits.end());
     return out;
@@ -57,6 +59,8 @@ Bytes eventbody(std::uint8_t index, const Bytes& rec) {
     return out;
 }
 
-std::string bodytext(const Bytes& body) { return std::string(body.begin(), body.end()); }
+std::string bodytext(const Bytes& body) {
+    return std::string(body.begin(), body.end());
+}
 
 } // namespace gpomsg

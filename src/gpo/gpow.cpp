@@ -1,12 +1,12 @@
 // The GPO editor window: layout, list set-up, file handling and the sends to the unit.
-#include "gpow.h"
+#include "gpo/gpow.h"
 
-#include "anchors.h"
-#include "dialogs.h"
-#include "gpoeventfile.h"
-#include "gpomessages.h"
-#include "qvsr.h"
-#include "qvtdialogs.h"
+#include "gpo/gpoeventfile.h"
+#include "gpo/gpomessages.h"
+#include "gpo/qvtdialogs.h"
+#include "utils/anchors.h"
+#include "utils/dialogs.h"
+#include "utils/qvsr.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -36,7 +36,8 @@ constexpr ConfigRow configRows[3] = {{"Pulse/Latch", "Check for Latch"},
 
 QStringList outputHeadings(const QString& first, const QString& second) {
     QStringList h{first, second};
-    for (int k = 1; k <= 7; ++k) h << QString("GPO%1").arg(k);
+    for (int k = 1; k <= 7; ++k)
+        h << QString("GPO%1").arg(k);
     return h;
 }
 
@@ -135,10 +136,11 @@ void gpow::buildControls() {
     const struct {
         const char* text;
         int left, top;
-    } inputLabels[] = {{"GPIO 1 - Midi Rec On", 10, 22},  {"GPIO 2 - USB Rec On", 10, 45},
+    } inputLabels[] = {{"GPIO 1 - Midi Rec On", 10, 22},   {"GPIO 2 - USB Rec On", 10, 45},
                        {"GPIO 3 - Midi Rec Off", 160, 22}, {"GPIO 4 - USB Rec Off", 160, 45},
                        {"GPIO 6 Stop", 310, 22},           {"GPI 8 - Play", 310, 45}};
-    for (const auto& l : inputLabels) (new QLabel(l.text, inputs))->setGeometry(l.left, l.top, 140, 18);
+    for (const auto& l : inputLabels)
+        (new QLabel(l.text, inputs))->setGeometry(l.left, l.top, 140, 18);
 
     auto* locateGroup = new QGroupBox("GPIO 7 - Locate", this);
     locateGroup->setObjectName("locateGroup");
@@ -198,7 +200,8 @@ void gpow::setupLists() {
     lb1->setHeadings(outputHeadings("T/C", "Description"));
     lb1->setColumnWidths("100,*,70,70,70,70,70,70,70");
     lb1->setColumnKind(1, qvlistbox::CellKind::EditableText);
-    for (int c = 2; c < 9; ++c) lb1->setColumnKind(c, qvlistbox::CellKind::CheckBox);
+    for (int c = 2; c < 9; ++c)
+        lb1->setColumnKind(c, qvlistbox::CellKind::CheckBox);
     lb1->setSelectionBehavior(QAbstractItemView::SelectRows);
     lb1->setSelectionMode(QAbstractItemView::SingleSelection);
 
@@ -222,17 +225,25 @@ void gpow::appendDefaultConfigRow(int row) {
     lb2->putrow(QString("%1\t%2").arg(configRows[row].label, configRows[row].description));
 }
 
-void gpow::appendDefaultNames() { lb3->putrow("GPO1\tGPO2\tGPO3\tGPO4\tGPO5\tGPO6\tGPO7"); }
+void gpow::appendDefaultNames() {
+    lb3->putrow("GPO1\tGPO2\tGPO3\tGPO4\tGPO5\tGPO6\tGPO7");
+}
 
-QString gpow::gototcCaption() const { return gototc->text(); }
+QString gpow::gototcCaption() const {
+    return gototc->text();
+}
 
-bool gpow::configTimerActive() const { return Timer1->isActive(); }
+bool gpow::configTimerActive() const {
+    return Timer1->isActive();
+}
 
 void gpow::setGototcCaption(const std::string& text) {
     gototc->setText(QString::fromStdString(text));
 }
 
-void gpow::Updgpoutdata() { lb3->refreshCells(); }
+void gpow::Updgpoutdata() {
+    lb3->refreshCells();
+}
 
 void gpow::copyheading() {
     for (int k = 0; k < 7; ++k) {
@@ -248,7 +259,9 @@ void gpow::kadd_Action() {
     if (const auto tc = host.keypad({}, true)) lb1->addrow(*tc);
 }
 
-void gpow::BevelButton2_Action() { lb1->addrow(host.mtcdispCaption()); }
+void gpow::BevelButton2_Action() {
+    lb1->addrow(host.mtcdispCaption());
+}
 
 void gpow::BevelButton1_Action() {
     const auto rows = lb1->selectionModel()->selectedRows();
@@ -279,7 +292,9 @@ void gpow::lb3edit_Action(bool checked) {
     if (!checked) copyheading();
 }
 
-void gpow::kclose_Action() { hide(); }
+void gpow::kclose_Action() {
+    hide();
+}
 
 // ---- files ----
 
@@ -297,7 +312,8 @@ void gpow::Filesave() {
     const QString path = qvtdialogs::saveasqvtfile(fileBaseName);
     if (path.isEmpty()) return;
     GpoEventFile file;
-    for (int r = 0; r < lb2->rowCount(); ++r) file.config << lb2->getrow(r);
+    for (int r = 0; r < lb2->rowCount(); ++r)
+        file.config << lb2->getrow(r);
     file.locate = gototc->text();
     file.names = lb3->getrow(0);
     for (int r = 0; r < lb1->rowCount(); ++r) file.events << lb1->getrow(r);
@@ -314,15 +330,18 @@ void gpow::Fileload() {
     lb1->setRowCount(0);
     lb2->setRowCount(0);
     lb3->setRowCount(0);
-    for (const QString& line : file->config) lb2->putrow(line);
+    for (const QString& line : file->config)
+        lb2->putrow(line);
     // A short file still leaves the three configuration rows and a names row.
-    for (int r = lb2->rowCount(); r < 3; ++r) appendDefaultConfigRow(r);
+    for (int r = lb2->rowCount(); r < 3; ++r)
+        appendDefaultConfigRow(r);
     if (file->locate) gototc->setText(*file->locate);
     if (file->names)
         lb3->putrow(*file->names);
     else
         appendDefaultNames();
-    for (const QString& line : file->events) lb1->putrow(line);
+    for (const QString& line : file->events)
+        lb1->putrow(line);
 }
 
 // ---- transfer ----
@@ -413,4 +432,6 @@ void gpow::lb3_CellClick(int, int column) {
     sr.setgpout(static_cast<std::uint8_t>((1u << column) ^ sr.gpoutdata));
 }
 
-void gpow::kcleargpo_Action() { sr.setgpout(0x00); }
+void gpow::kcleargpo_Action() {
+    sr.setgpout(0x00);
+}

@@ -2,11 +2,11 @@
 // locate point, GPO event files and the transfer of all of it to the unit.
 #pragma once
 
-#include "gpohost.h"
-#include "midisr.h"
-#include "qvlistbox.h"
-#include "qvlistbox1.h"
-#include "receivers.h"
+#include "gpo/gpohost.h"
+#include "gpo/qvlistbox.h"
+#include "gpo/qvlistbox1.h"
+#include "protocol/midisr.h"
+#include "protocol/receivers.h"
 
 #include <QWidget>
 

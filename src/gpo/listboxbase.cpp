@@ -1,5 +1,5 @@
 // Shared set-up of the GPO lists: headings, width lists and grid lines.
-#include "listboxbase.h"
+#include "gpo/listboxbase.h"
 
 #include <QHeaderView>
 

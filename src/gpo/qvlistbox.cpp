@@ -1,7 +1,7 @@
 // Event and configuration list: cell kinds, row lines and transfer records.
-#include "qvlistbox.h"
+#include "gpo/qvlistbox.h"
 
-#include "qvsr.h"
+#include "utils/qvsr.h"
 
 #include <QSignalBlocker>
 
@@ -10,7 +10,8 @@ qvlistbox::qvlistbox(QWidget* parent) : ListBoxBase(parent) {
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (addingRow || !it) return;
-        if (columnKind(it->column()) == CellKind::CheckBox) emit checkChanged(it->row(), it->column());
+        if (columnKind(it->column()) == CellKind::CheckBox)
+            emit checkChanged(it->row(), it->column());
     });
 }
 
@@ -93,14 +94,16 @@ void qvlistbox::putrow(const QString& line) {
 QString qvlistbox::getrow(int row) const {
     checkRow(row);
     QString line = cellText(row, 0) + '\t' + cellText(row, 1);
-    for (int c = 2; c < columnCount(); ++c) line += checked(row, c) ? "\tX" : "\t ";
+    for (int c = 2; c < columnCount(); ++c)
+        line += checked(row, c) ? "\tX" : "\t ";
     return line;
 }
 
 std::uint8_t qvlistbox::maskbyte(int row) const {
     checkRow(row);
     std::vector<bool> checks;
-    for (int c = 2; c < columnCount() && c < 9; ++c) checks.push_back(checked(row, c));
+    for (int c = 2; c < columnCount() && c < 9; ++c)
+        checks.push_back(checked(row, c));
     return gpomsg::maskbyte(checks);
 }
 

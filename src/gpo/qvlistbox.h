@@ -2,8 +2,8 @@
 // check-box cells per row, read and written as tab-separated lines and as transfer records.
 #pragma once
 
-#include "gpomessages.h"
-#include "listboxbase.h"
+#include "gpo/gpomessages.h"
+#include "gpo/listboxbase.h"
 
 #include <QVector>
 

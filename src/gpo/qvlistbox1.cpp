@@ -1,8 +1,8 @@
 // Output names and output state row: text cells, in-place editing and the green fill.
-#include "qvlistbox1.h"
+#include "gpo/qvlistbox1.h"
 
-#include "bytebuffer.h"
-#include "qvsr.h"
+#include "utils/bytebuffer.h"
+#include "utils/qvsr.h"
 
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -49,7 +49,8 @@ QString qvlistbox1::getrow(int row) const {
         throw OutOfBounds("row " + std::to_string(row) + " outside a list of " +
                           std::to_string(rowCount()));
     QStringList cells;
-    for (int c = 0; c < columnCount(); ++c) cells << cellText(row, c);
+    for (int c = 0; c < columnCount(); ++c)
+        cells << cellText(row, c);
     return cells.join('\t');
 }
 
@@ -58,8 +59,8 @@ void qvlistbox1::putrow(const QString& line) {
     insertRow(row);
     std::string rest = line.toStdString();
     for (int c = 0; c < columnCount(); ++c) {
-        auto* it = new QTableWidgetItem(rest.empty() ? QString()
-                                                     : QString::fromStdString(qvsr::splittab(rest)));
+        auto* it = new QTableWidgetItem(
+            rest.empty() ? QString() : QString::fromStdString(qvsr::splittab(rest)));
         it->setFlags(editable ? Qt::ItemIsEnabled | Qt::ItemIsEditable : Qt::ItemIsEnabled);
         setItem(row, c, it);
     }

@@ -2,7 +2,7 @@
 // are read and written as tab-separated lines, and a fill rule can paint cells green.
 #pragma once
 
-#include "listboxbase.h"
+#include "gpo/listboxbase.h"
 
 #include <functional>
 

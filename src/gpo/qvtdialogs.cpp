@@ -1,7 +1,7 @@
 // GPO event file dialogs.
-#include "qvtdialogs.h"
+#include "gpo/qvtdialogs.h"
 
-#include "dialogs.h"
+#include "utils/dialogs.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

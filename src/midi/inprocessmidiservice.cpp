@@ -1,5 +1,5 @@
 // The in-memory MIDI service used by the tests.
-#include "inprocessmidiservice.h"
+#include "midi/inprocessmidiservice.h"
 
 std::size_t InProcessMidiService::addSource(MidiEndpointInfo info) {
     srcs.push_back({std::move(info), {}});
@@ -26,6 +26,33 @@ void InProcessMidiService::clearEndpoints() {
     dests.clear();
     connectedSource.reset();
     openDestinationIndex.reset();
+}
+
+void InProcessMidiService::stopService() {
+    stoppedSrcs = std::move(srcs);
+    stoppedDests = std::move(dests);
+    srcs.clear();
+    dests.clear();
+    connectedSource.reset();
+    openDestinationIndex.reset();
+    hasClient = hasInputPort = hasOutputPort = false;
+    refuseClient = true;
+    changed = true;
+}
+
+void InProcessMidiService::restartService() {
+    srcs = std::move(stoppedSrcs);
+    dests = std::move(stoppedDests);
+    stoppedSrcs.clear();
+    stoppedDests.clear();
+    refuseClient = false;
+    changed = true;
+}
+
+bool InProcessMidiService::serviceChanged() {
+    const bool was = changed;
+    changed = false;
+    return was;
 }
 
 bool InProcessMidiService::feed(std::size_t sourceIndex, std::vector<std::uint8_t> bytes) {

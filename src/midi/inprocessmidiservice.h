@@ -2,7 +2,7 @@
 // and reads what reached each destination.
 #pragma once
 
-#include "midiservice.h"
+#include "midi/midiservice.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +26,10 @@ public:
     // Runs the data handler on the calling thread. Returns false when nothing was delivered.
     bool feed(std::size_t sourceIndex, std::vector<std::uint8_t> bytes);
     const Endpoint& destination(std::size_t index) const { return dests.at(index); }
+    // The service itself went (every endpoint and the client with it) or came back; the next
+    // serviceChanged() reports it once.
+    void stopService();
+    void restartService();
     // Emits a service report, as a back end does for its warnings.
     void raiseError(const std::string& text) { reportError(text); }
 
@@ -48,6 +52,7 @@ public:
     bool createClient(const std::string& name) override;
     int createOutputPort(const std::string& name) override;
     int createInputPort(const std::string& name) override;
+    bool serviceChanged() override;
     std::vector<MidiEndpointInfo> sources() override;
     std::vector<MidiEndpointInfo> destinations() override;
     int connectSource(std::size_t index) override;
@@ -64,4 +69,8 @@ private:
     bool hasClient = false;
     bool hasInputPort = false;
     bool hasOutputPort = false;
+    bool changed = false;
+    // Endpoints kept while the service is stopped.
+    std::vector<Endpoint> stoppedSrcs;
+    std::vector<Endpoint> stoppedDests;
 };

@@ -1,75 +1,52 @@
-// The MIDI window's behaviour: port layer, display poll and monitor.
-#include "midiio.h"
+// The MIDI window's behaviour: a view over the link's ports, poll and counters, and the monitor.
+#include "midi/midiio.h"
 
-#include "atomicsave.h"
-#include "dialogs.h"
-#include "midimessage.h"
-#include "monitorlist.h"
-#include "portnames.h"
-#include "qvkey.h"
-#include "qvsr.h"
+#include "controls/qvkey.h"
+#include "midi/midimessage.h"
+#include "midi/monitorlist.h"
+#include "utils/atomicsave.h"
+#include "utils/dialogs.h"
+#include "utils/qvsr.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPushButton>
 
-namespace {
-
-const QString inKey = QStringLiteral("minport");
-const QString outKey = QStringLiteral("moutport");
-
-} // namespace
-
-midiio::midiio(std::unique_ptr<MidiService> service, MidiPreferences& preferences, MidiHost* h,
-               QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      prefs(preferences), host(h), svc(std::move(service)) {
+midiio::midiio(MidiLink& link, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), lnk(link) {
     setWindowTitle(QStringLiteral("Select Midi Input and Output Ports"));
     u.setupUi(this);
-    quitHandler = [] {
-        // Start-up runs before the event loop: the quit is queued so the loop ends at once.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                  Qt::QueuedConnection);
-    };
+    // The window's opening: the port keys get their caption.
+    u.minopen->setcaption(QStringLiteral("open"));
+    u.moutopen->setcaption(QStringLiteral("open"));
 
-    // Called on the service's thread: the block is copied into the queued call.
-    svc->setDataHandler(
-        [this](std::vector<std::uint8_t> bytes) { receivePath.post(std::move(bytes)); });
-    // The service's own reports become rows of the output list, on the GUI thread.
-    svc->setErrorHandler([this](const std::string& text) {
-        QMetaObject::invokeMethod(
-            this, [this, text] { addOutLine("MIDI service: " + text); }, Qt::QueuedConnection);
-    });
-
+    connect(&lnk, &MidiLink::inputRow, this, &midiio::addInLine);
+    connect(&lnk, &MidiLink::outputRow, this, &midiio::addOutLine);
+    connect(&lnk, &MidiLink::listsChanged, this, &midiio::showLists);
+    connect(&lnk, &MidiLink::portsChanged, this, &midiio::showPorts);
+    connect(&lnk, &MidiLink::countersChanged, this, &midiio::showCounters);
+    connect(&lnk, &MidiLink::message, this, [](const QString& text) { dialogs::message(text); });
     connectControls();
-    pollTimer.setInterval(1000);
-    connect(&pollTimer, &QTimer::timeout, this, &midiio::t1_Action);
-    pollTimer.start();
+    lnk.setLoopback(u.miditest->isChecked());
+    lnk.setPolling(u.displayupd->isChecked());
+    lnk.setSendRows(isShownFlag);
+    showLists();
+    showPorts();
 }
 
 midiio::~midiio() {
-    // Stop deliveries before the receive path goes; nothing calls the handlers after that.
-    svc->disconnectSource();
-    svc->closeDestination();
-    svc->setDataHandler({});
-    svc->setErrorHandler({});
-}
-
-void midiio::setProtocol(MidiProtocol* p) {
-    protocol = p;
-    receivePath.setSink([this](const ByteBuffer& mb) {
-        if (protocol) protocol->parsemidimb3(mb);
-    });
+    disconnect(&lnk, nullptr, this, nullptr);
 }
 
 void midiio::connectControls() {
-    connect(u.krefresk, &QPushButton::clicked, this, &midiio::Refreshmidi);
+    connect(u.krefresk, &QPushButton::clicked, this, [this] {
+        lnk.Refreshmidi();
+        lnk.reportMidiok();
+    });
     connect(u.minopen, &qvkey::action, this, &midiio::minopen_action);
     connect(u.moutopen, &qvkey::action, this, &midiio::moutopen_action);
     connect(u.kclear, &QPushButton::clicked, this, &midiio::kclear_Action);
@@ -77,91 +54,58 @@ void midiio::connectControls() {
     connect(u.khide, &QPushButton::clicked, this, &midiio::khide_Action);
     connect(u.PushButton1, &QPushButton::clicked, this, &midiio::PushButton1_Action);
     connect(u.sendmidi, &QPushButton::clicked, this, &midiio::sendmidi_Action);
+    connect(u.miditest, &QCheckBox::toggled, &lnk, &MidiLink::setLoopback);
+    connect(u.displayupd, &QCheckBox::toggled, &lnk, &MidiLink::setPolling);
+    for (bool input : {true, false})
+        connect(input ? u.midiin : u.MidiOut, &QComboBox::currentIndexChanged, this,
+                [this, input](int row) {
+                    if (!fillingLists) lnk.selectRow(input, row);
+                });
     connect(u.mtccapture, &QCheckBox::toggled, this, [this](bool on) {
         u.mtcbox->setVisible(on);
         u.allmtc->setVisible(on);
     });
     connect(u.PopupMenu1, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (protocol && index >= 0) protocol->setunitconfig(0x0F, index);
+        if (lnk.protocolLink() && index >= 0) lnk.protocolLink()->setunitconfig(0x0F, index);
     });
     connect(u.BevelButton2, &QPushButton::clicked, this, [this] {
-        if (protocol) protocol->mmcread(1);
+        if (lnk.protocolLink()) lnk.protocolLink()->mmcread(1);
     });
     connect(u.BevelButton1, &QPushButton::clicked, this, [this] {
-        if (protocol) protocol->cmd7e(0x1E);
+        if (lnk.protocolLink()) lnk.protocolLink()->cmd7e(0x1E);
     });
     connect(u.BevelButton3, &QPushButton::clicked, this, [this] {
-        if (protocol) protocol->cmd7e(0x1F);
+        if (lnk.protocolLink()) lnk.protocolLink()->cmd7e(0x1F);
     });
 }
 
 // ---- port layer ----
 
-bool midiio::inputOpen() const {
-    return u.minopen->lit();
-}
-bool midiio::outputOpen() const {
-    return u.moutopen->lit();
-}
-
-void midiio::reportMidiok() {
-    if (host) host->setmidiok(inputOpen() && outputOpen());
-}
-
-void midiio::Refreshmidi() {
-    if (!svc->createClient("CoreMIDI")) {
-        u.minopen->setlit(false);
-        u.moutopen->setlit(false);
-        dialogs::message(QStringLiteral("Couldn't create a MIDI Client..."));
-        if (quitHandler) quitHandler();
-        return;
+// The lists as the link holds them; a rebuild is not a choice of the user.
+void midiio::showLists() {
+    fillingLists = true;
+    for (bool input : {true, false}) {
+        QComboBox* combo = input ? u.midiin : u.MidiOut;
+        const QStringList& names = lnk.portNames(input);
+        const QString first = lnk.started() ? QStringLiteral("Select") : QStringLiteral("None");
+        bool same = combo->count() == names.size() + 1 && combo->itemText(0) == first;
+        for (int i = 0; same && i < names.size(); ++i)
+            same = combo->itemText(i + 1) == names[i];
+        if (!same) {
+            combo->clear();
+            combo->addItem(first);
+            combo->addItems(names);
+        }
+        combo->setCurrentIndex(lnk.selectedRow(input));
     }
-    if (const int code = svc->createOutputPort("outport"); code != 0)
-        dialogs::message(QStringLiteral("MidiClient MBS Init failed: ") + QString::number(code));
-    u.moutopen->setlit(setupList(false));
-    if (const int code = svc->createInputPort("inport"); code != 0)
-        dialogs::message(QStringLiteral("MidiClient MBS Init failed: ") + QString::number(code));
-    u.minopen->setlit(setupList(true));
+    fillingLists = false;
 }
 
-// Fills the combo box from the service, selects the saved port (the last match wins, the first
-// port when nothing matches) and opens it. Returns whether it opened.
-bool midiio::setupList(bool input) {
-    QComboBox* combo = input ? u.midiin : u.MidiOut;
-    const auto endpoints = input ? svc->sources() : svc->destinations();
-    const QString saved = prefs.getstring(input ? inKey : outKey);
-    combo->clear();
-    combo->addItem(QStringLiteral("Select"));
-    int match = 0;
-    for (std::size_t i = 0; i < endpoints.size(); ++i) {
-        const QString name = QString::fromStdString(portnames::displayName(endpoints[i]));
-        combo->addItem(name);
-        if (name.compare(saved, Qt::CaseInsensitive) == 0) match = static_cast<int>(i);
-    }
-    combo->setCurrentIndex(endpoints.empty() ? 0 : match + 1);
-    return openSelected(input);
-}
-
-bool midiio::openSelected(bool input) {
-    QComboBox* combo = input ? u.midiin : u.MidiOut;
-    const int row = combo->currentIndex();
-    if (row < 1) {
-        if (input)
-            svc->disconnectSource();
-        else
-            svc->closeDestination();
-        return false;
-    }
-    const auto index = static_cast<std::size_t>(row - 1);
-    const int code = input ? svc->connectSource(index) : svc->openDestination(index);
-    const std::string line =
-        std::string(input ? "inport" : "outport") + ".connectSource " + std::to_string(code);
-    if (input)
-        addInLine(line);
-    else
-        addOutLine(line);
-    prefs.putstring(input ? inKey : outKey, combo->itemText(row));
-    return true;
+// A key is lit exactly while its side is open.
+void midiio::showPorts() {
+    u.minopen->setlit(lnk.inputOpen());
+    u.moutopen->setlit(lnk.outputOpen());
+    showLists();
 }
 
 void midiio::minopen_action() {
@@ -175,75 +119,28 @@ void midiio::moutopen_action() {
 // The open key of a side: a lit key closes the port (a closed input's data stops reaching the
 // parser); a dark one opens the selected port, or asks for a selection.
 void midiio::toggleOpen(bool input) {
-    qvkey* key = input ? u.minopen : u.moutopen;
-    if (key->lit()) {
-        key->setlit(false);
-        if (input)
-            svc->disconnectSource();
-        else
-            svc->closeDestination();
-    } else if ((input ? u.midiin : u.MidiOut)->currentIndex() < 1) {
+    QComboBox* combo = input ? u.midiin : u.MidiOut;
+    if (lnk.state(input) == MidiLink::PortState::Open) {
+        lnk.close(input);
+    } else if (combo->currentIndex() < 1) {
         dialogs::message(input ? QStringLiteral("Please select an input device.")
                                : QStringLiteral("Please select an output device."));
     } else {
-        key->setlit(openSelected(input));
+        lnk.selectRow(input, combo->currentIndex());
+        lnk.openSelected(input);
     }
-    reportMidiok();
-}
-
-void midiio::outlong(const ByteBuffer& mb) {
-    reportMidiok();
-    if (isShownFlag) addOutLine("Output: Long Data " + qvsr::mb2hex(mb, mb.size()));
-    if (u.miditest->isChecked()) {
-        if (protocol && !mb.empty()) protocol->parsemidi(mb);
-        return;
-    }
-    if (!outputOpen()) return;
-    if (!midimessage::isComplete(mb)) {
-        addOutLine("Output: not sent, not one complete MIDI message: " +
-                   qvsr::mb2hex(mb, mb.size()));
-        return;
-    }
-    if (const int code = svc->send(mb.data(), mb.size()); code != 0) macmidierror(0, code);
-}
-
-void midiio::Midiclose() {
-    svc->closeDestination();
-    u.moutopen->setlit(false);
+    lnk.reportMidiok();
 }
 
 void midiio::macmidierror(int kind, int code) {
-    QString text = QString::number(code);
-    if (kind == 0)
-        text += code == 1 ? QStringLiteral(": Output In Use") : QStringLiteral(": Output unknown");
-    else
-        text += code == 4 ? QStringLiteral(": Input In Use") : QStringLiteral(": Input unknown");
-    dialogs::message(text);
-}
-
-// ---- display poll ----
-
-void midiio::t1_Action() {
-    if ((host && host->gpoVisible()) || fupdate || !u.displayupd->isChecked()) return;
-    ++pollCounter;
-    if (!protocol) {
-        if (pollCounter == 4) pollCounter = 0;
-        return;
-    }
-    if (pollCounter == 2) {
-        protocol->rqconfig(0x15, 0);
-    } else if (pollCounter == 4) {
-        pollCounter = 0;
-        protocol->rqconfig(0x15, 8);
-    } else {
-        protocol->cmd7e2data(0x0E, 0, 1);
-    }
+    dialogs::message(MidiLink::errorText(kind, code));
 }
 
 // ---- monitor ----
 
 void midiio::setvisible(bool visible) {
     isShownFlag = visible;
+    lnk.setSendRows(visible);
     setVisible(visible);
 }
 
@@ -258,17 +155,11 @@ void midiio::addOutLine(const std::string& line) {
     u.eListout->insertTop(line);
 }
 
-void midiio::incack() {
-    u.ackcount->setNum(++acks);
-}
-void midiio::pointerr() {
-    u.errpnt->setNum(++pointErrors);
-}
-void midiio::Frmerr() {
-    u.errfrm->setNum(++frmErrors);
-}
-void midiio::Secerr() {
-    u.errsec->setNum(++secErrors);
+void midiio::showCounters() {
+    u.ackcount->setNum(lnk.ackcnt());
+    u.errpnt->setNum(lnk.pointerror());
+    u.errfrm->setNum(lnk.frmerror());
+    u.errsec->setNum(lnk.secerror());
 }
 
 // The control's own visibility flag, which holds while the window itself is hidden.
@@ -291,21 +182,23 @@ void midiio::setMtcstr(int index, const std::string& text) {
 void midiio::kclear_Action() {
     u.eListin->clear();
     u.eListout->clear();
-    frmErrors = secErrors = pointErrors = 0;
-    u.errfrm->setText(QStringLiteral("0"));
-    u.errsec->setText(QStringLiteral("0"));
-    u.errpnt->setText(QStringLiteral("0"));
+    lnk.clearErrors();
     for (QLabel* cell : u.mtcstr)
         cell->setText(QStringLiteral("00"));
 }
 
 void midiio::kinfo_Action() {
-    dialogs::message(QString::number(svc->lostBlocks()) + QStringLiteral(" data blocks lost and ") +
-                     QString::number(svc->lostEvents()) + QStringLiteral(" events lost."));
+    const MidiService& svc = lnk.service();
+    const auto sinceReply = lnk.msSinceReply();
+    dialogs::message(QString::number(svc.lostBlocks()) + QStringLiteral(" data blocks lost and ") +
+                     QString::number(svc.lostEvents()) + QStringLiteral(" events lost.") +
+                     (sinceReply ? QStringLiteral("\nLast reply from the unit %1 s ago.")
+                                       .arg(static_cast<double>(*sinceReply) / 1000.0, 0, 'f', 1)
+                                 : QStringLiteral("\nNo reply from the unit yet.")));
 }
 
 void midiio::khide_Action() {
-    reportMidiok();
+    lnk.reportMidiok();
     setvisible(false);
 }
 
@@ -356,7 +249,7 @@ void midiio::sendmidi_Action() {
         bytes.push_back(static_cast<std::uint8_t>(value));
     }
     ByteBuffer mb(std::move(bytes));
-    if (!u.miditest->isChecked() && !midimessage::isComplete(mb)) {
+    if (!lnk.loopbackOn() && !midimessage::isComplete(mb)) {
         dialogs::message(QStringLiteral("The bytes do not form one complete MIDI message; nothing "
                                         "was sent."));
         return;
@@ -365,16 +258,6 @@ void midiio::sendmidi_Action() {
 }
 
 // ---- window ----
-
-void midiio::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (opened) return;
-    // The window's opening: the port keys get their caption and the ports are opened.
-    opened = true;
-    u.minopen->setcaption(QStringLiteral("open"));
-    u.moutopen->setcaption(QStringLiteral("open"));
-    Refreshmidi();
-}
 
 void midiio::closeEvent(QCloseEvent* event) {
     // The window has no close box; a close from the window manager hides it like "Hide".

@@ -1,10 +1,10 @@
 // Builds the MIDI window's controls from its geometry table.
-#include "midiioui.h"
+#include "midi/midiioui.h"
 
-#include "anchors.h"
-#include "monitorlist.h"
-#include "qvkey.h"
-#include "wheelguard.h"
+#include "controls/qvkey.h"
+#include "midi/monitorlist.h"
+#include "utils/anchors.h"
+#include "utils/wheelguard.h"
 
 #include <QCheckBox>
 #include <QColor>

@@ -2,7 +2,7 @@
 // the GPO editor, and the protocol module. The application wires them; tests use recorders.
 #pragma once
 
-#include "bytebuffer.h"
+#include "utils/bytebuffer.h"
 
 #include <QString>
 
@@ -21,6 +21,10 @@ public:
     virtual ~MidiHost() = default;
     // The main window's indicator of both ports open.
     virtual void setmidiok(bool ok) = 0;
+    // The same indicator when a remembered port or the MIDI service is gone and awaited.
+    virtual void setmidilost() = 0;
+    // True while the unit has not answered for a few seconds although requests go out.
+    virtual void setunitsilent(bool silent) = 0;
     // True while the GPO editor window is visible; the display poll pauses then.
     virtual bool gpoVisible() const = 0;
 };
@@ -39,4 +43,6 @@ public:
     virtual void cmd7e2data(int code, int b, int c) = 0;
     virtual void setunitconfig(int item, int value) = 0;
     virtual void mmcread(int field) = 0;
+    // Every configuration request and the revision request, as "Update Config" sends them.
+    virtual void rqallconfig() = 0;
 };

@@ -1,5 +1,5 @@
 // The well-formedness check applied before anything is sent.
-#include "midimessage.h"
+#include "midi/midimessage.h"
 
 namespace {
 

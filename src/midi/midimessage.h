@@ -2,7 +2,7 @@
 // puts a malformed message on the wire.
 #pragma once
 
-#include "bytebuffer.h"
+#include "utils/bytebuffer.h"
 
 namespace midimessage {
 

@@ -12,6 +12,8 @@ struct MidiEndpointInfo {
     std::string model;
     std::string name;
     std::string device;
+    // The endpoint to choose when no port is remembered (the simulated unit).
+    bool preferredDefault = false;
 };
 
 class MidiService {
@@ -44,6 +46,10 @@ public:
     virtual void closeDestination() = 0;
     // Sends one whole message to the open destination; 0 on success.
     virtual int send(const std::uint8_t* data, std::size_t size) = 0;
+
+    // Called once a second on the GUI thread: true when the service itself went away or came
+    // back (a JACK server that stopped or started), so the client must be created again.
+    virtual bool serviceChanged() { return false; }
 
     // Loss counters the service keeps; 0 where it keeps none.
     virtual std::uint64_t lostBlocks() const { return 0; }

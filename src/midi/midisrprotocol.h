@@ -1,8 +1,8 @@
 // The MIDI window's protocol link onto the protocol module midisr.
 #pragma once
 
-#include "midilinks.h"
-#include "midisr.h"
+#include "midi/midilinks.h"
+#include "protocol/midisr.h"
 
 #include <cstdint>
 
@@ -17,6 +17,7 @@ public:
     void cmd7e2data(int code, int b, int c) override { m.cmd7e2data(byte(code), byte(b), byte(c)); }
     void setunitconfig(int item, int value) override { m.setunitconfig(byte(item), byte(value)); }
     void mmcread(int field) override { m.mmcread(byte(field)); }
+    void rqallconfig() override { m.rqallconfig(); }
 
 private:
     static std::uint8_t byte(int v) { return static_cast<std::uint8_t>(v); }

@@ -1,5 +1,5 @@
 // Drawing and scrolling of a monitor list.
-#include "monitorlist.h"
+#include "midi/monitorlist.h"
 
 #include <QLabel>
 #include <QPainter>

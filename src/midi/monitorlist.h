@@ -2,7 +2,7 @@
 // so inserting at the top costs the same with ten rows as with a million.
 #pragma once
 
-#include "monitorrows.h"
+#include "midi/monitorrows.h"
 
 #include <QAbstractScrollArea>
 

@@ -1,5 +1,5 @@
 // Chunked, capped storage of monitor rows.
-#include "monitorrows.h"
+#include "midi/monitorrows.h"
 
 #include <stdexcept>
 

@@ -1,5 +1,5 @@
 // Building and cleaning endpoint display names.
-#include "portnames.h"
+#include "midi/portnames.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 // Display names of MIDI endpoints, made stable across restarts and re-plugging.
 #pragma once
 
-#include "midiservice.h"
+#include "midi/midiservice.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // The receive path from the MIDI service's thread to the parser on the GUI thread.
-#include "receivepath.h"
+#include "midi/receivepath.h"
 
 #include <QMetaObject>
 

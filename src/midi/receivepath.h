@@ -2,7 +2,7 @@
 // one block at a time, in the order of arrival.
 #pragma once
 
-#include "bytebuffer.h"
+#include "utils/bytebuffer.h"
 
 #include <QObject>
 

@@ -1,5 +1,5 @@
 // The RtMidi back end: one RtMidiIn and one RtMidiOut per API that opens.
-#include "rtmidiservice.h"
+#include "midi/rtmidiservice.h"
 
 #if defined(RX9_WITH_JACK)
 #include <jack/jack.h>
@@ -29,6 +29,49 @@ bool jackServerRuns() {
     return true;
 }
 #endif
+
+} // namespace
+
+#if defined(RX9_WITH_JACK)
+// One quiet client on the JACK server, there only to learn that the server went away: RtMidi
+// gives no notice of it, and a client of a stopped server must not be called again.
+class JackWatch {
+public:
+    // False when no server answers.
+    bool open() {
+        jack_status_t status{};
+        client = jack_client_open("rx9watch", JackNoStartServer, &status);
+        if (!client) return false;
+        // Called on JACK's own thread when the server stops or drops the client.
+        jack_on_shutdown(
+            client, [](void* self) { static_cast<JackWatch*>(self)->gone = true; }, this);
+        if (jack_activate(client) != 0) {
+            jack_client_close(client);
+            client = nullptr;
+            return false;
+        }
+        return true;
+    }
+    bool serverGone() const { return gone; }
+    ~JackWatch() {
+        // A client of a server that has gone is left alone: libjack must not be called on it.
+        if (client && !gone) jack_client_close(client);
+    }
+
+private:
+    jack_client_t* client = nullptr;
+    std::atomic<bool> gone{false};
+};
+#else
+// Built without JACK's library: no watch, so a stopped server is noticed through RtMidi alone.
+class JackWatch {
+public:
+    bool open() { return false; }
+    bool serverGone() const { return false; }
+};
+#endif
+
+namespace {
 
 // alsa-lib prints its own complaint when the sequencer device is missing; look first.
 bool alsaSequencerPresent() {
@@ -93,8 +136,17 @@ std::vector<RtMidi::Api> RtMidiService::openApis() const {
 }
 
 void RtMidiService::release() {
+    // RtMidi's JACK objects unregister their ports when destroyed, and libjack crashes on that
+    // once the server has gone: those few objects are given up instead, one pair per stopped
+    // server, as their server already took everything they held.
+    for (std::size_t k = 0; k < apis.size(); ++k)
+        if (apiGone(k)) {
+            (void)apis[k].in.release();
+            (void)apis[k].out.release();
+        }
     // Destroying an RtMidiIn stops its thread (or JACK client), so no callback outlives it.
     apis.clear();
+    jackWatch.reset();
     listedSources.clear();
     listedDestinations.clear();
     inApi.reset();
@@ -106,6 +158,11 @@ bool RtMidiService::createClient(const std::string& name) {
     clientName = name;
     for (RtMidi::Api api : wanted) {
         if (!apiCanOpen(api)) continue;
+        if (api == RtMidi::UNIX_JACK) {
+            auto watch = std::make_unique<JackWatch>();
+            if (!watch->open()) continue;
+            jackWatch = std::move(watch);
+        }
         try {
             Api a{api, std::make_unique<RtMidiIn>(api, name),
                   std::make_unique<RtMidiOut>(api, name)};
@@ -134,10 +191,23 @@ int RtMidiService::createInputPort(const std::string& name) {
     return apis.empty() ? errorCodeBase + RtMidiError::DRIVER_ERROR : 0;
 }
 
+bool RtMidiService::apiGone(std::size_t api) const {
+    return apis[api].api == RtMidi::UNIX_JACK && jackWatch && jackWatch->serverGone();
+}
+
+bool RtMidiService::serviceChanged() {
+    const bool jackWanted =
+        std::find(wanted.begin(), wanted.end(), RtMidi::UNIX_JACK) != wanted.end();
+    if (!jackWanted) return false;
+    if (jackWatch) return jackWatch->serverGone();
+    return jackServerRuns();
+}
+
 std::vector<MidiEndpointInfo> RtMidiService::list(bool inputs, std::vector<Listed>& listed) {
     listed.clear();
     std::vector<MidiEndpointInfo> out;
     for (std::size_t k = 0; k < apis.size(); ++k) {
+        if (apiGone(k)) continue;
         RtMidi& port = inputs ? static_cast<RtMidi&>(*apis[k].in) : *apis[k].out;
         const unsigned count = port.getPortCount();
         for (unsigned i = 0; i < count; ++i) {
@@ -175,6 +245,7 @@ int RtMidiService::openListed(bool input, std::size_t index, std::optional<std::
     const std::vector<Listed>& listed = input ? listedSources : listedDestinations;
     if (index >= listed.size()) return errorCodeBase + RtMidiError::INVALID_PARAMETER;
     const Listed& l = listed[index];
+    if (apiGone(l.api)) return errorCodeBase + RtMidiError::DRIVER_ERROR;
     RtMidi& rt = input ? static_cast<RtMidi&>(*apis[l.api].in) : *apis[l.api].out;
     const auto port = findPort(rt, l.serviceName);
     if (!port) return errorCodeBase + RtMidiError::INVALID_DEVICE;
@@ -190,7 +261,7 @@ int RtMidiService::connectSource(std::size_t index) {
 }
 
 void RtMidiService::disconnectSource() {
-    if (inApi) apis[*inApi].in->closePort();
+    if (inApi && !apiGone(*inApi)) apis[*inApi].in->closePort();
     inApi.reset();
 }
 
@@ -200,12 +271,14 @@ int RtMidiService::openDestination(std::size_t index) {
 }
 
 void RtMidiService::closeDestination() {
-    if (outApi) apis[*outApi].out->closePort();
+    if (outApi && !apiGone(*outApi)) apis[*outApi].out->closePort();
     outApi.reset();
 }
 
 int RtMidiService::send(const std::uint8_t* data, std::size_t size) {
     if (!outApi) return errorCodeBase + RtMidiError::INVALID_USE;
+    // A stopped JACK server takes nothing; the message is refused, not lost silently.
+    if (apiGone(*outApi)) return errorCodeBase + RtMidiError::DRIVER_ERROR;
     lastCode = 0;
     apis[*outApi].out->sendMessage(data, size);
     return lastCode;

@@ -2,8 +2,8 @@
 // Linux, CoreMIDI on macOS, WinMM on Windows). An API that cannot open is left out silently.
 #pragma once
 
-#include "midiservice.h"
-#include "portnames.h"
+#include "midi/midiservice.h"
+#include "midi/portnames.h"
 
 #include <rtmidi/RtMidi.h>
 
@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class JackWatch;
 
 class RtMidiService : public MidiService {
 public:
@@ -34,6 +36,8 @@ public:
     int openDestination(std::size_t index) override;
     void closeDestination() override;
     int send(const std::uint8_t* data, std::size_t size) override;
+    // A JACK server that stopped under the client, or one that started while none was open.
+    bool serviceChanged() override;
 
     // RtMidi reports errors by kind, not by number; the codes this service gives are
     // errorCodeBase + the kind, so they never take the values that mean "in use".
@@ -54,6 +58,8 @@ private:
     static std::optional<unsigned> findPort(RtMidi& port, const std::string& serviceName);
     int openListed(bool input, std::size_t index, std::optional<std::size_t>& openApi);
     void release();
+    // True for an API whose server has gone: its RtMidi objects must not be called any more.
+    bool apiGone(std::size_t api) const;
 
     // RtMidi's callbacks. onMessage runs on the API's own thread; onError on whichever
     // thread the failing call ran.
@@ -70,4 +76,5 @@ private:
     std::string inPortName = "inport";
     std::string outPortName = "outport";
     std::atomic<int> lastCode{0};
+    std::unique_ptr<JackWatch> jackWatch;
 };

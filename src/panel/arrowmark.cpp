@@ -1,5 +1,5 @@
 // A small filled arrow that decorates the front-panel keys.
-#include "arrowmark.h"
+#include "panel/arrowmark.h"
 
 #include <QPainter>
 #include <QPolygonF>

@@ -1,13 +1,13 @@
 // The timecode keypad: editing under a block cursor, frame stepping and the modal show.
-#include "keybd.h"
+#include "panel/keybd.h"
 
-#include "config.h"
-#include "dialogs.h"
-#include "keypadrunner.h"
-#include "qvkey.h"
-#include "qvpoz.h"
-#include "qvsr.h"
-#include "widgetplacement.h"
+#include "controls/qvkey.h"
+#include "controls/qvpoz.h"
+#include "panel/keypadrunner.h"
+#include "settings/config.h"
+#include "settings/widgetplacement.h"
+#include "utils/dialogs.h"
+#include "utils/qvsr.h"
 
 #include <QFont>
 #include <QKeyEvent>

@@ -8,11 +8,15 @@ class MainHost {
 public:
     virtual ~MainHost() = default;
 
+    // The MIDI link opens the remembered ports (once; no window is shown for it).
+    virtual void midiStart() = 0;
     // The MIDI port window.
     virtual void midiSetvisible(bool visible) = 0;
     virtual void midiTogvisible() = 0;
-    // True when the MIDI port window has both its input and its output port open.
+    // True when the MIDI link has both its input and its output port open.
     virtual bool midiPortsOpen() const = 0;
+    // True while a remembered port or the MIDI service is gone and awaited.
+    virtual bool midiPortLost() const = 0;
 
     // The configuration editor, called by Showconfig in this order: ask the unit for the
     // configuration, select the normal section, refresh the lit state, then show it as a sheet

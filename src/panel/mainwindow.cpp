@@ -1,15 +1,15 @@
 // The main window Main: layout, the front-panel mirror and the handlers of its controls.
-#include "mainwindow.h"
+#include "panel/mainwindow.h"
 
-#include "arrowmark.h"
-#include "keybd.h"
-#include "mainhost.h"
-#include "midisr.h"
-#include "qvkey.h"
-#include "qvled.h"
-#include "qvpoz.h"
-#include "qvsr.h"
-#include "wheelguard.h"
+#include "controls/qvkey.h"
+#include "controls/qvled.h"
+#include "controls/qvpoz.h"
+#include "panel/arrowmark.h"
+#include "panel/keybd.h"
+#include "panel/mainhost.h"
+#include "protocol/midisr.h"
+#include "utils/qvsr.h"
+#include "utils/wheelguard.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -124,6 +124,14 @@ void Main::buildDisplay() {
     connect(m_kgpio, &QPushButton::clicked, this, &Main::kgpio_Action);
 
     label(w, QStringLiteral("RX-9"), 20, 117, 52, 27, Qt::AlignLeft, true);
+
+    // The panel's own notice, in the free strip under the keys: a framed dark-red text on a
+    // pale ground, in the window's font, so it cannot be read as the unit's lit display.
+    m_noreply = label(w, QStringLiteral("No reply from the unit"), 520, 134, 185, 22,
+                      Qt::AlignHCenter, true);
+    m_noreply->setStyleSheet(QStringLiteral(
+        "QLabel { color: #a00000; background: #fff4d6; border: 1px solid #a00000; }"));
+    m_noreply->hide();
 }
 
 void Main::buildKeys() {
@@ -220,11 +228,13 @@ void Main::open() {
     m_showmidi->Setcolor(QColor(255, 0, 0));
     m_showmidi->setlit(true);
     m_showmidi->setcaption(QStringLiteral("Midi Not Enabled"));
-    m_host.midiSetvisible(true);
-    m_host.midiSetvisible(false);
+    m_host.midiStart();
     setmidiok(false);
     m_sr.init();
-    setmidiok(m_host.midiPortsOpen());
+    if (m_host.midiPortLost())
+        setmidilost();
+    else
+        setmidiok(m_host.midiPortsOpen());
     setWindowTitle(versionTitle(RX9_VERSION_MAJOR, RX9_VERSION_MINOR, RX9_BUILD_NUMBER));
 }
 
@@ -261,22 +271,14 @@ QString Main::modeName(int m) {
     return QString::fromLatin1(names[m]);
 }
 
-// Front-panel reply, after unpacking:
-// F0 7E id 2E n d0 d1..d8 d9 d10 ...
-//   d0 (index 5): bits 7-4 displed 0-3, bits 3-0 stdled 0-3
-//   d1..d8 (6-13): display characters; d9 (14): config << 4 | decimal point position
-//   d10 (15): bit 7 RTC fitted, bits 6-0 display mode
-void Main::Setled(const ByteBuffer& mb) {
-    if (mb.size() < 16) return;
-    const std::uint8_t lamps = mb[5];
+void Main::Setled(const FrontPanel& panel) {
     for (int i = 0; i < 4; ++i) {
-        m_displed[i]->setlit((lamps >> (7 - i)) & 1);
-        m_stdled[i]->setlit((lamps >> (3 - i)) & 1);
+        m_displed[i]->setlit(panel.displayLamp(i));
+        m_stdled[i]->setlit(panel.standardLamp(i));
     }
 
-    const std::uint8_t cfg = mb[14];
     if (m_configtout == 0) {
-        const int n = cfg >> 4;
+        const int n = panel.config;
         if (n < m_userconfig->count() && n != m_userconfig->currentIndex()) {
             m_settingFromUnit = true;
             m_userconfig->setCurrentIndex(n);
@@ -286,10 +288,8 @@ void Main::Setled(const ByteBuffer& mb) {
         --m_configtout;
     }
 
-    QString chars;
-    for (int i = 6; i <= 13; ++i)
-        chars += QChar(mb[i]);
-    const int f = cfg & 0x0F;
+    const QString chars = QString::fromLatin1(panel.chars.data(), int(panel.chars.size()));
+    const int f = panel.format;
     QString text;
     if (f == 0)
         text = chars.mid(0, 2) + u':' + chars.mid(2, 2) + u':' + chars.mid(4, 2) + u':' +
@@ -300,23 +300,21 @@ void Main::Setled(const ByteBuffer& mb) {
         text = chars;
     m_mpoz->setcaption(text);
 
-    const std::uint8_t mode = mb[15];
-    m_rtcfit->setText((mode & 0x80) ? QStringLiteral("Fitted") : QStringLiteral(" Not Fitted"));
+    m_rtcFitted = panel.rtcFitted;
+    m_rtcfit->setText(m_rtcFitted ? QStringLiteral("Fitted") : QStringLiteral(" Not Fitted"));
 
-    const std::uint8_t m = mode & 0x7F;
-    if (m != m_dispnumb) {
-        m_dispnumb = m;
-        m_disp->setText(QString::number(m) + QStringLiteral(": ") + modeName(m));
+    if (panel.mode != m_dispnumb) {
+        m_dispnumb = panel.mode;
+        m_disp->setText(QString::number(m_dispnumb) + QStringLiteral(": ") + modeName(m_dispnumb));
     }
 }
 
-// Generator-reset reply, after unpacking: F0 7E id 40 04 hh mm ss ff ... (BCD fields).
-void Main::UpdGenrst(const ByteBuffer& mb) {
-    if (mb.size() < 9) return;
+// The four BCD fields shown as their hexadecimal digits: hours:minutes:seconds:frames.
+void Main::UpdGenrst(const GeneratorReset& reset) {
     QString tc;
-    for (int i = 5; i <= 8; ++i) {
-        if (i > 5) tc += u':';
-        tc += QString::fromStdString(qvsr::byte2hex(mb[i]));
+    for (std::size_t i = 0; i < reset.bcd.size(); ++i) {
+        if (i > 0) tc += u':';
+        tc += QString::fromStdString(qvsr::byte2hex(reset.bcd[i]));
     }
     m_genrst = tc;
     m_kgenrst->setText(m_genrst);
@@ -324,7 +322,7 @@ void Main::UpdGenrst(const ByteBuffer& mb) {
 
 void Main::Updconfig() {
     const std::uint8_t u0 = m_sr.Uconfig[0], u1 = m_sr.Uconfig[1], u11 = m_sr.Uconfig[11];
-    const bool fitted = m_rtcfit->text() == QStringLiteral("Fitted");
+    const bool fitted = m_rtcFitted;
     const QString unknown = QStringLiteral("Unknown");
 
     QString ref = unknown;
@@ -420,15 +418,19 @@ void Main::setmidiok(bool ok) {
     update();
 }
 
-// Configuration refresh: 7E 15 from 0 and 8, 7E 16 from 0, 8 and 16, 7E 1C from 0 and 8,
-// then the revision request 7E 11.
+void Main::setmidilost() {
+    m_showmidi->setVisible(true);
+    m_showmidi->setlit(true);
+    m_showmidi->setcaption(QStringLiteral("Midi Disconnected"));
+    update();
+}
+
+void Main::setunitsilent(bool silent) {
+    m_noreply->setVisible(silent);
+}
+
 void Main::rqallconfig() {
-    static constexpr std::uint8_t requests[][2] = {
-        {0x15, 0}, {0x15, 8}, {0x16, 0}, {0x16, 8}, {0x16, 16}, {0x1C, 0}, {0x1C, 8},
-    };
-    for (const auto& r : requests)
-        m_sr.rqconfig(r[0], r[1]);
-    m_sr.cmd7e(0x11);
+    m_sr.rqallconfig();
 }
 
 void Main::Showconfig() {

@@ -2,7 +2,7 @@
 // reset time and user configuration.
 #pragma once
 
-#include "receivers.h"
+#include "protocol/receivers.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -33,8 +33,8 @@ public:
     bool isOpened() const { return m_opened; }
 
     // Called by the reply and time code decoders.
-    void Setled(const ByteBuffer& mb) override;
-    void UpdGenrst(const ByteBuffer& mb) override;
+    void Setled(const FrontPanel& panel) override;
+    void UpdGenrst(const GeneratorReset& reset) override;
     void Updconfig() override;
     void Dispstd(int standard) override;
     void setMtcdispCaption(const std::string& text) override;
@@ -42,6 +42,10 @@ public:
     std::string mpozCaption() const override;
 
     void setmidiok(bool ok);
+    // A remembered port or the MIDI service is gone and awaited: the MIDI key says so.
+    void setmidilost();
+    // The notice that the unit has stopped answering, shown apart from the unit's display.
+    void setunitsilent(bool silent);
     void rqallconfig();
     void Showconfig();
 
@@ -83,6 +87,7 @@ public:
     QLabel* Selected() const { return m_Selected; }
     QLabel* rtcfit() const { return m_rtcfit; }
     QLabel* kgenrst() const { return m_kgenrst; }
+    QLabel* noreply() const { return m_noreply; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,6 +111,8 @@ private:
     std::int32_t m_configtout = 0;
     std::int32_t m_tcstd = 1;
     std::uint8_t m_dispnumb = 255;
+    // Whether the last front-panel data reported a real-time clock; none has come yet: false.
+    bool m_rtcFitted = false;
     QString m_genrst = QStringLiteral("01:00:00:00");
 
     QWidget* m_panel;
@@ -124,4 +131,5 @@ private:
     QLabel* m_Selected = nullptr;
     QLabel* m_rtcfit = nullptr;
     QLabel* m_kgenrst = nullptr;
+    QLabel* m_noreply = nullptr;
 };

@@ -1,8 +1,8 @@
 // The GPO messages (F0 7D ...): the two the GPO editor sends and the two reports the unit returns.
-#include "midi7d.h"
+#include "protocol/midi7d.h"
 
-#include "qvsr.h"
-#include "sysexbody.h"
+#include "protocol/sysexbody.h"
+#include "utils/qvsr.h"
 
 midi7d::midi7d(Receivers& receivers, std::uint8_t id) : r(receivers), idbyte(id) {}
 

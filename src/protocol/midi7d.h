@@ -1,8 +1,8 @@
 // The GPO messages (F0 7D ...): the two the GPO editor sends and the two reports the unit returns.
 #pragma once
 
-#include "bytebuffer.h"
-#include "receivers.h"
+#include "protocol/receivers.h"
+#include "utils/bytebuffer.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 // The unit protocol module: input stream parsing and the decoding of system-exclusive replies.
-#include "midisr.h"
+#include "protocol/midisr.h"
 
-#include "qvsr.h"
-#include "sysexbody.h"
+#include "protocol/sysexbody.h"
+#include "utils/qvsr.h"
 
 namespace {
 
@@ -241,7 +241,7 @@ void midisr::fullFrame(const ByteBuffer& mb, std::size_t end) {
 //   21 revision: d0 d1 hardware, d2–d5 core, d6–d9 main processor (n = 6 when absent)
 //   25 unit configuration: d0 start index, d1… values for that index on
 //   26 interface configuration, 2C MIDI configuration: not kept
-//   2E front panel: d0 lamps, d1–d8 display text, d9 configuration and dot, d10 mode
+//   2E front panel: FrontPanel (protocol/replies.h) gives its layout
 //   2F general-purpose in/out: d0 inputs, d1 outputs
 //   40 generator reset: d0–d3 BCD hours, minutes, seconds, frames
 // A reply whose data count is too small for its fields, or whose packed data does not lie
@@ -306,7 +306,7 @@ void midisr::decodeReply(ByteBuffer& mb, std::size_t end, std::string& label) {
         break;
     case 0x2E:
         label = "Front panel LED data";
-        if (has(11)) r.main->Setled(mb);
+        if (has(FrontPanel::dataCount)) r.main->Setled(FrontPanel::fromData(&mb[5]));
         break;
     case 0x2F:
         label = " GP In/out data";
@@ -317,7 +317,7 @@ void midisr::decodeReply(ByteBuffer& mb, std::size_t end, std::string& label) {
         break;
     case 0x40:
         label = "GenRst TC";
-        if (has(4)) r.main->UpdGenrst(mb);
+        if (has(4)) r.main->UpdGenrst({{d(0), d(1), d(2), d(3)}});
         break;
     default:
         break;

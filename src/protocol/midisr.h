@@ -1,9 +1,9 @@
 // The unit protocol module: input stream parsing, reply and time code decoding, command building.
 #pragma once
 
-#include "bytebuffer.h"
-#include "midi7d.h"
-#include "receivers.h"
+#include "protocol/midi7d.h"
+#include "protocol/receivers.h"
+#include "utils/bytebuffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +37,7 @@ public:
     void mb7esend(std::uint8_t code, const ByteBuffer& data);
     void cmd7e(std::uint8_t code);
     void rqconfig(std::uint8_t code, std::uint8_t start);
+    void rqallconfig();
     void cmd7e2data(std::uint8_t code, std::uint8_t b, std::uint8_t c);
     void setconfig(std::uint8_t code, std::uint8_t item, std::uint8_t value);
     void setunitconfig(std::uint8_t item, std::uint8_t value);

@@ -1,7 +1,7 @@
 // The unit protocol module: building the 0x7E commands and the MIDI Machine Control messages.
-#include "midisr.h"
+#include "protocol/midisr.h"
 
-#include "qvsr.h"
+#include "utils/qvsr.h"
 
 #include <algorithm>
 
@@ -81,6 +81,17 @@ void midisr::cmd7e(std::uint8_t code) {
 // F0 7E id code 01 s 00 F7 — request a configuration from start index s
 void midisr::rqconfig(std::uint8_t code, std::uint8_t start) {
     send7e(code, {start});
+}
+
+// The whole configuration and the revision: 7E 15 from 0 and 8, 7E 16 from 0, 8 and 16,
+// 7E 1C from 0 and 8, then the revision request 7E 11.
+void midisr::rqallconfig() {
+    static constexpr std::uint8_t requests[][2] = {
+        {0x15, 0}, {0x15, 8}, {0x16, 0}, {0x16, 8}, {0x16, 16}, {0x1C, 0}, {0x1C, 8},
+    };
+    for (const auto& r : requests)
+        rqconfig(r[0], r[1]);
+    cmd7e(0x11);
 }
 
 // F0 7E id code 02 b c 00 F7

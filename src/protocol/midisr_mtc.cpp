@@ -1,7 +1,7 @@
 // The unit protocol module: assembling MIDI time code quarter frames into positions.
-#include "midisr.h"
+#include "protocol/midisr.h"
 
-#include "qvsr.h"
+#include "utils/qvsr.h"
 
 namespace {
 

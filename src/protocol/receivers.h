@@ -2,7 +2,8 @@
 // The windows implement them; tests implement them with recorders. No Qt here.
 #pragma once
 
-#include "bytebuffer.h"
+#include "protocol/replies.h"
+#include "utils/bytebuffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,10 +21,10 @@ public:
 class MainReceiver {
 public:
     virtual ~MainReceiver() = default;
-    // mb holds an unpacked front-panel reply (data byte j at index 5 + j).
-    virtual void Setled(const ByteBuffer& mb) = 0;
-    // mb holds an unpacked generator-reset reply.
-    virtual void UpdGenrst(const ByteBuffer& mb) = 0;
+    // The decoded front-panel reply.
+    virtual void Setled(const FrontPanel& panel) = 0;
+    // The decoded generator-reset reply.
+    virtual void UpdGenrst(const GeneratorReset& reset) = 0;
     virtual void Updconfig() = 0;
     // MIDI time code rate code: 0 = 24, 1 = 25, 2 = 30 drop-frame, 3 = 30 frames per second.
     virtual void Dispstd(int rateCode) = 0;

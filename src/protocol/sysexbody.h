@@ -1,7 +1,7 @@
 // Where a received system-exclusive message ends inside the buffer that holds it.
 #pragma once
 
-#include "bytebuffer.h"
+#include "utils/bytebuffer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // The launcher: set the unit's clock to the computer's and quit, or go on to the panel.
-#include "flash.h"
+#include "unitinfo/flash.h"
 
-#include "anchors.h"
-#include "dialogs.h"
-#include "midisr.h"
-#include "rtcmessage.h"
-#include "unitinfohost.h"
+#include "protocol/midisr.h"
+#include "unitinfo/rtcmessage.h"
+#include "unitinfo/unitinfohost.h"
+#include "utils/anchors.h"
+#include "utils/dialogs.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-static void initResources() { Q_INIT_RESOURCE(unitinfo); }
+static void initResources() {
+    Q_INIT_RESOURCE(unitinfo);
+}
 
 flash::flash(midisr& s, LauncherHost& h, QWidget* parent)
     : QWidget(parent, Qt::Window), sr(s), host(h) {

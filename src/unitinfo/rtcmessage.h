@@ -1,7 +1,7 @@
 // The seven BCD bytes that set the unit's real-time clock from a local date and time.
 #pragma once
 
-#include "bytebuffer.h"
+#include "utils/bytebuffer.h"
 
 #include <QDateTime>
 

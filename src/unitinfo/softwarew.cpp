@@ -1,11 +1,11 @@
 // The unit information window: revisions, input and output strips, clock setting, version.
-#include "softwarew.h"
+#include "unitinfo/softwarew.h"
 
-#include "anchors.h"
-#include "led8h.h"
-#include "midisr.h"
-#include "rtcmessage.h"
-#include "unitinfohost.h"
+#include "controls/led8h.h"
+#include "protocol/midisr.h"
+#include "unitinfo/rtcmessage.h"
+#include "unitinfo/unitinfohost.h"
+#include "utils/anchors.h"
 
 #include <QCloseEvent>
 #include <QFontMetricsF>
@@ -120,7 +120,9 @@ void softwarew::toggleFromMenu() {
     sr.cmd7e(0x11);
 }
 
-void softwarew::testOut() { gpout->testout(); }
+void softwarew::testOut() {
+    gpout->testout();
+}
 
 void softwarew::setCorerevCaption(const std::string& text) {
     corerev->setText(QString::fromStdString(text));
@@ -130,25 +132,24 @@ void softwarew::setMainrevCaption(const std::string& text) {
     mainrev->setText(QString::fromStdString(text));
 }
 
-void softwarew::gpinDisplay(std::uint8_t bits) { gpin->display(bits); }
+void softwarew::gpinDisplay(std::uint8_t bits) {
+    gpin->display(bits);
+}
 
 bool softwarew::eventFilter(QObject* watched, QEvent* event) {
     if (watched == revbox && event->type() == QEvent::MouseButtonPress) sr.cmd7e(0x11);
     return QWidget::eventFilter(watched, event);
 }
 
-// F0 7E id 0A 01 pattern 00 F7 — set the general-purpose outputs.
 void softwarew::gpout_action(std::uint8_t pattern) {
     if (!host.outputOpen()) return;
-    ByteBuffer mb(40);
-    mb[3] = 0x0A;
-    mb[4] = 1;
-    mb[5] = pattern;
-    sr.midi8bit(mb);
+    sr.setgpout(pattern);
 }
 
 // F0 7E id 0F 07 hh mm ss yy mo dd dw 00 F7 — set the real-time clock (BCD bytes).
-void softwarew::ksetrtc_Action() { sr.mb7esend(0x0F, rtc::rtcBytes(host.now())); }
+void softwarew::ksetrtc_Action() {
+    sr.mb7esend(0x0F, rtc::rtcBytes(host.now()));
+}
 
 void softwarew::PushButton1_Action() {
     hide();

@@ -1,7 +1,7 @@
 // The unit information window: revisions, input and output strips, clock setting, version.
 #pragma once
 
-#include "receivers.h"
+#include "protocol/receivers.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 // Keeps child widgets anchored to edges of their window as it resizes.
-#include "anchors.h"
+#include "utils/anchors.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -1,5 +1,5 @@
 // Whole-file writes through QSaveFile, checked at every step.
-#include "atomicsave.h"
+#include "utils/atomicsave.h"
 
 #include <QSaveFile>
 

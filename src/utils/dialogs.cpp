@@ -1,7 +1,7 @@
 // The real dialogs behind the seam, and the switch that lets tests answer them instead.
-#include "dialogs.h"
+#include "utils/dialogs.h"
 
-#include "tabledialog.h"
+#include "utils/tabledialog.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,5 +1,5 @@
 // Timecode arithmetic at 25 frames per second, BCD bytes, hex text and field splitting.
-#include "qvsr.h"
+#include "utils/qvsr.h"
 
 #include <cctype>
 
@@ -13,7 +13,9 @@ std::string field(const std::string& s, std::size_t pos) {
     return s.substr(pos, 2);
 }
 
-std::string lastTwo(const std::string& s) { return s.size() <= 2 ? s : s.substr(s.size() - 2); }
+std::string lastTwo(const std::string& s) {
+    return s.size() <= 2 ? s : s.substr(s.size() - 2);
+}
 
 std::string trimBlanks(const std::string& s) {
     const auto first = s.find_first_not_of(' ');

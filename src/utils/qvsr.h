@@ -1,7 +1,7 @@
 // Timecode arithmetic at 25 frames per second, BCD bytes, hex text and field splitting.
 #pragma once
 
-#include "bytebuffer.h"
+#include "utils/bytebuffer.h"
 
 #include <cstdint>
 #include <string>

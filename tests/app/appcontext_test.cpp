@@ -1,20 +1,20 @@
 // The whole panel as the program builds it: start-up order, menu commands, the failure report
 // for a reply that reaches outside the unit configuration, and a live run on the simulated unit.
-#include "app.h"
-#include "appcontext.h"
-#include "configw.h"
-#include "flash.h"
-#include "gpow.h"
-#include "inprocessmidiservice.h"
-#include "mainwindow.h"
-#include "menubar1.h"
-#include "midiio.h"
-#include "midiioui.h"
-#include "monitorlist.h"
-#include "qvkey.h"
-#include "qvpoz.h"
-#include "simulatedservice.h"
-#include "softwarew.h"
+#include "app/app.h"
+#include "app/appcontext.h"
+#include "app/menubar1.h"
+#include "app/simulatedservice.h"
+#include "configedit/configw.h"
+#include "controls/qvkey.h"
+#include "controls/qvpoz.h"
+#include "gpo/gpow.h"
+#include "midi/inprocessmidiservice.h"
+#include "midi/midiio.h"
+#include "midi/midiioui.h"
+#include "midi/monitorlist.h"
+#include "panel/mainwindow.h"
+#include "unitinfo/flash.h"
+#include "unitinfo/softwarew.h"
 
 #include "dialogrecorder.h"
 #include "qtwait.h"
@@ -87,13 +87,13 @@ TEST_F(Panel, ViewTestTogglesTheUnitInformationWindowAndThePoll) {
     const std::size_t before = service.destination(0).received.size();
     context->menus().ViewFirmwareupdate->trigger();
     EXPECT_TRUE(context->info().isVisible());
-    EXPECT_TRUE(context->midi().fupdate);
+    EXPECT_TRUE(context->link().fupdate);
     const auto& sent = service.destination(0).received;
     ASSERT_EQ(sent.size(), before + 1);
     EXPECT_EQ(sent.back(), (std::vector<std::uint8_t>{0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7}));
     context->menus().ViewFirmwareupdate->trigger();
     EXPECT_FALSE(context->info().isVisible());
-    EXPECT_FALSE(context->midi().fupdate);
+    EXPECT_FALSE(context->link().fupdate);
 }
 
 #ifndef Q_OS_MACOS
@@ -204,8 +204,7 @@ TEST_F(Panel, TheGpoOutputTestShortcutWorksFromTheMainWindow) {
 TEST_F(Panel, AReplyReachingPastTheConfigurationIsReportedOnceAndThePanelGoesOn) {
     InProcessMidiService& service = startWithInProcessUnit();
     // Unit configuration from index 0xFC with eight values: indices 257 and up do not exist.
-    service.feed(0, {0xF0, 0x7E, 0x7F, 0x25, 0x09, 0x7C, 1, 2, 3, 4, 5, 6, 0x40, 7, 8, 0x00,
-                     0xF7});
+    service.feed(0, {0xF0, 0x7E, 0x7F, 0x25, 0x09, 0x7C, 1, 2, 3, 4, 5, 6, 0x40, 7, 8, 0x00, 0xF7});
     EXPECT_EQ_EVENTUALLY(dlg.messages, QStringList{"An OutOfBounds Exception error has occurred!"},
                          5000);
     EXPECT_EQ(context->protocol().Uconfig[256], 5);

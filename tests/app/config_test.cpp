@@ -1,5 +1,5 @@
 // The preferences store: file layout, lookups, when the file is rewritten, and window positions.
-#include "config.h"
+#include "settings/config.h"
 #include "fulldisk.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The failure report and the menu bar, with the application object as the running QApplication.
-#include "app.h"
-#include "bytebuffer.h"
-#include "menubar1.h"
+#include "app/app.h"
+#include "app/menubar1.h"
+#include "utils/bytebuffer.h"
 
 #include <QAction>
 #include <QClipboard>

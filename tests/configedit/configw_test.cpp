@@ -1,11 +1,11 @@
 // The configuration window: scrolling, section keys, value changes, replies and the layout.
-#include "config.h"
-#include "configw.h"
+#include "configedit/configw.h"
+#include "controls/qvkey.h"
+#include "controls/qvmenu.h"
 #include "dialogrecorder.h"
-#include "midisr.h"
+#include "protocol/midisr.h"
 #include "quietreceivers.h"
-#include "qvkey.h"
-#include "qvmenu.h"
+#include "settings/config.h"
 
 #include <gtest/gtest.h>
 

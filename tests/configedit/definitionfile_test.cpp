@@ -1,7 +1,7 @@
 // The configuration-definition file: line kinds, sections, line ends, menu lines, and the
 // definition file shipped beside the program.
-#include "definitionfile.h"
-#include "qvmenu.h"
+#include "configedit/definitionfile.h"
+#include "controls/qvmenu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The eight-lamp strip: layout for a width, display, caption, clicks, test stepping, hiding.
-#include "bytebuffer.h"
+#include "controls/led8h.h"
+#include "controls/qvpoz.h"
 #include "controltest.h"
-#include "led8h.h"
-#include "qvpoz.h"
+#include "utils/bytebuffer.h"
 
 #include <QGroupBox>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // The key: its open handling, colour operations, lit text colour in pixels and repaints.
-#include "controlpaint.h"
+#include "controls/controlpaint.h"
+#include "controls/qvkey.h"
 #include "controltest.h"
-#include "qvkey.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,6 +1,6 @@
 // The LED: colours by name, the fill it draws and its outline at the 12/13-pixel threshold.
+#include "controls/qvled.h"
 #include "controltest.h"
-#include "qvled.h"
 
 #include <QSignalSpy>
 

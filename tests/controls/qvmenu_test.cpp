@@ -1,8 +1,8 @@
 // The menu grid: filling from a definition line, grid shape, hit tests, line breaking,
 // alignment, the justify message and repaints.
+#include "controls/qvmenu.h"
 #include "controltest.h"
 #include "dialogrecorder.h"
-#include "qvmenu.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
 // The position display: cursor-block arithmetic and pixels, open handling, press and repaints.
+#include "controls/qvpoz.h"
 #include "controltest.h"
-#include "qvpoz.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>

@@ -5,19 +5,20 @@
 #include "jackserver.h"
 #include "simprocess.h"
 
-#include "configw.h"
-#include "gpow.h"
-#include "mainwindow.h"
-#include "midiio.h"
-#include "monitorlist.h"
-#include "qvkey.h"
-#include "qvled.h"
-#include "qvmenu.h"
-#include "qvpoz.h"
-#include "rtcmessage.h"
-#include "rtmidiservice.h"
-#include "setupcommands.h"
-#include "softwarew.h"
+#include "configedit/configw.h"
+#include "controls/qvkey.h"
+#include "controls/qvled.h"
+#include "controls/qvmenu.h"
+#include "controls/qvpoz.h"
+#include "gpo/gpow.h"
+#include "midi/midiio.h"
+#include "midi/midilink.h"
+#include "midi/monitorlist.h"
+#include "midi/rtmidiservice.h"
+#include "panel/mainwindow.h"
+#include "setup/setupcommands.h"
+#include "unitinfo/rtcmessage.h"
+#include "unitinfo/softwarew.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -241,13 +242,13 @@ TEST_F(JackPanel, TheUnitInformationWindowShowsTheRevisions) {
     softwarew& info = session->ctx().info();
     session->ctx().menus().ViewFirmwareupdate->trigger(); // View -> Test
     EXPECT_TRUE(info.isVisible());
-    EXPECT_TRUE(session->ctx().midi().fupdate) << "the display poll goes on";
+    EXPECT_TRUE(session->ctx().link().fupdate) << "the display poll goes on";
     ASSERT_EVENTUALLY_EQ(info.corerev->text(), QStringLiteral("Core 02.10 Build 00.2A HW 01.00"));
     EXPECT_EQ(info.mainrev->text(), "Main 01.05 Build 00.13");
 
     session->ctx().menus().ViewFirmwareupdate->trigger();
     EXPECT_FALSE(info.isVisible());
-    EXPECT_FALSE(session->ctx().midi().fupdate);
+    EXPECT_FALSE(session->ctx().link().fupdate);
 }
 
 TEST_F(JackPanel, AValuePickedInTheEditorChangesTheUnitAndComesBack) {

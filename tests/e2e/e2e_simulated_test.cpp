@@ -2,16 +2,16 @@
 // the wire, checked against the unit's own state, which the wire does not show.
 #include "e2echecks.h"
 
-#include "configw.h"
-#include "gpow.h"
-#include "mainwindow.h"
-#include "midiio.h"
-#include "portnames.h"
-#include "qvkey.h"
-#include "qvled.h"
-#include "qvmenu.h"
-#include "simulatedservice.h"
-#include "softwarew.h"
+#include "app/simulatedservice.h"
+#include "configedit/configw.h"
+#include "controls/qvkey.h"
+#include "controls/qvled.h"
+#include "controls/qvmenu.h"
+#include "gpo/gpow.h"
+#include "midi/midiio.h"
+#include "midi/portnames.h"
+#include "panel/mainwindow.h"
+#include "unitinfo/softwarew.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,15 +1,15 @@
 // The whole panel on a MIDI service, driven as a user drives it.
 #include "panelsession.h"
 
-#include "configw.h"
-#include "flash.h"
-#include "keybd.h"
-#include "mainwindow.h"
-#include "midiio.h"
-#include "midiservice.h"
-#include "monitorlist.h"
-#include "qvmenu.h"
-#include "qvpoz.h"
+#include "configedit/configw.h"
+#include "controls/qvmenu.h"
+#include "controls/qvpoz.h"
+#include "midi/midiio.h"
+#include "midi/midiservice.h"
+#include "midi/monitorlist.h"
+#include "panel/keybd.h"
+#include "panel/mainwindow.h"
+#include "unitinfo/flash.h"
 
 #include <QComboBox>
 #include <QDir>

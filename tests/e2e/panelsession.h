@@ -2,9 +2,9 @@
 // keypad answered by the test, and the user's actions on its windows.
 #pragma once
 
-#include "appcontext.h"
-#include "dialogs.h"
-#include "keypadrunner.h"
+#include "app/appcontext.h"
+#include "panel/keypadrunner.h"
+#include "utils/dialogs.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "simprocess.h"
 
 #include "jackserver.h"
-#include "portnames.h"
+#include "midi/portnames.h"
 
 #include <jack/jack.h>
 

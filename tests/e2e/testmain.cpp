@@ -1,5 +1,5 @@
 // The end-to-end tests run under the panel's own application object.
-#include "app.h"
+#include "app/app.h"
 
 #include <gtest/gtest.h>
 

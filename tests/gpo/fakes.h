@@ -3,8 +3,8 @@
 #pragma once
 
 #include "dialogrecorder.h"
-#include "gpohost.h"
-#include "receivers.h"
+#include "gpo/gpohost.h"
+#include "protocol/receivers.h"
 
 #include <QStringList>
 
@@ -44,17 +44,21 @@ struct Wire : MidiOut {
     void outlong(const ByteBuffer& mb) override { sent.push_back(mb); }
 };
 
-inline ByteBuffer bytes(std::initializer_list<std::uint8_t> b) { return ByteBuffer(b); }
+inline ByteBuffer bytes(std::initializer_list<std::uint8_t> b) {
+    return ByteBuffer(b);
+}
 
-#include "qvsr.h"
+#include "utils/qvsr.h"
 
 #include <ostream>
 
 // Failures show messages as hex dumps.
-inline void PrintTo(const ByteBuffer& b, std::ostream* os) { *os << qvsr::mb2hex(b, b.size()); }
+inline void PrintTo(const ByteBuffer& b, std::ostream* os) {
+    *os << qvsr::mb2hex(b, b.size());
+}
 
-#include "gpow.h"
-#include "qvtdialogs.h"
+#include "gpo/gpow.h"
+#include "gpo/qvtdialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -90,7 +94,8 @@ protected:
     }
     QStringList column0() const {
         QStringList out;
-        for (int r = 0; r < w.eventList()->rowCount(); ++r) out << w.eventList()->cellText(r, 0);
+        for (int r = 0; r < w.eventList()->rowCount(); ++r)
+            out << w.eventList()->cellText(r, 0);
         return out;
     }
     QByteArray save(const QString& name) {

@@ -1,5 +1,5 @@
 // Line splitting, the line roles of the GPO event file and its atomic writing.
-#include "gpoeventfile.h"
+#include "gpo/gpoeventfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,11 +17,13 @@ TEST(GpoEventFile, SplitsAtAnyLineEnding) {
         {"", {}},
         {"\xc3\xa9t\xc3\xa9\n", {QString::fromUtf8("\u00e9t\u00e9")}},
     };
-    for (const auto& c : cases) EXPECT_EQ(GpoEventFile::splitLines(c.data), c.lines) << c.data.data();
+    for (const auto& c : cases)
+        EXPECT_EQ(GpoEventFile::splitLines(c.data), c.lines) << c.data.data();
 }
 
 TEST(GpoEventFile, LinesTakeTheirRolesInOrder) {
-    const auto full = GpoEventFile::fromLines({"c1", "c2", "c3", "00:01:02:03", "names", "e1", "e2"});
+    const auto full =
+        GpoEventFile::fromLines({"c1", "c2", "c3", "00:01:02:03", "names", "e1", "e2"});
     EXPECT_EQ(full.config, QStringList({"c1", "c2", "c3"}));
     EXPECT_EQ(full.locate, "00:01:02:03");
     EXPECT_EQ(full.names, "names");

@@ -1,6 +1,6 @@
 // Masks, records and bodies of the GPO messages, byte for byte.
 #include "fakes.h"
-#include "gpomessages.h"
+#include "gpo/gpomessages.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,8 @@ TEST(GpoMessages, RecordsFromCellText) {
         {"24:00:00:00", std::nullopt},
         {"96:00:00:00", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(record(QString::fromUtf8(c.cell), 0x21), c.want) << c.cell;
+    for (const auto& c : cases)
+        EXPECT_EQ(record(QString::fromUtf8(c.cell), 0x21), c.want) << c.cell;
 }
 
 TEST(GpoMessages, MaskUsesSevenOutputsOnly) {

@@ -1,7 +1,7 @@
 // Row lines and records of the two list classes, column widths and check-box reporting.
-#include "bytebuffer.h"
-#include "qvlistbox.h"
-#include "qvlistbox1.h"
+#include "gpo/qvlistbox.h"
+#include "gpo/qvlistbox1.h"
+#include "utils/bytebuffer.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -15,7 +15,8 @@ namespace {
 void setupEventList(qvlistbox& lb) {
     lb.setColumnCount(9);
     lb.setColumnKind(1, qvlistbox::CellKind::EditableText);
-    for (int c = 2; c < 9; ++c) lb.setColumnKind(c, qvlistbox::CellKind::CheckBox);
+    for (int c = 2; c < 9; ++c)
+        lb.setColumnKind(c, qvlistbox::CellKind::CheckBox);
 }
 
 } // namespace
@@ -31,7 +32,8 @@ TEST(Qvlistbox, PutrowThenGetrow) {
         {"01:00:00:00", "01:00:00:00\t\t \t \t \t \t \t \t "},
         {"", "\t\t \t \t \t \t \t \t "},
         // fields beyond the last column are ignored
-        {"02:00:00:00\tLong\tX\tX\tX\tX\tX\tX\tX\tX\textra", "02:00:00:00\tLong\tX\tX\tX\tX\tX\tX\tX"},
+        {"02:00:00:00\tLong\tX\tX\tX\tX\tX\tX\tX\tX\textra",
+         "02:00:00:00\tLong\tX\tX\tX\tX\tX\tX\tX"},
     };
     for (const auto& c : cases) {
         qvlistbox lb;

@@ -1,8 +1,8 @@
 // End to end through a real MIDI service: a private JACK server (the one ./rx9 test starts, or
 // one started here), a test peer with its own JACK MIDI ports, and the panel on RtMidi.
 #include "jackserver.h"
+#include "midi/rtmidiservice.h"
 #include "panelrig.h"
-#include "rtmidiservice.h"
 
 #include <rtmidi/RtMidi.h>
 
@@ -154,11 +154,10 @@ TEST(JackEndToEnd, AnApiThatCannotOpenIsSkippedSilently) {
     setenv("JACK_DEFAULT_SERVER", "rx9nosuchserver", 1);
     {
         PanelRig rig(std::make_unique<RtMidiService>(std::vector{RtMidi::UNIX_JACK}));
-        int quits = 0;
-        rig.window->quitHandler = [&] { ++quits; };
         rig.window->Refreshmidi();
+        // Said once; the panel runs on and waits for a server.
         EXPECT_EQ(rig.dlg.messages, QStringList{"Couldn't create a MIDI Client..."});
-        EXPECT_EQ(quits, 1);
+        EXPECT_FALSE(rig.link->hasClient());
     }
     setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");

@@ -1,7 +1,7 @@
 // Display names, the well-formed message check and the capped monitor row store.
-#include "midimessage.h"
-#include "monitorrows.h"
-#include "portnames.h"
+#include "midi/midimessage.h"
+#include "midi/monitorrows.h"
+#include "midi/portnames.h"
 
 #include <gtest/gtest.h>
 

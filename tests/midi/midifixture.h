@@ -2,10 +2,12 @@
 #pragma once
 
 #include "dialogrecorder.h"
-#include "inprocessmidiservice.h"
-#include "midiio.h"
-#include "monitorlist.h"
-#include "qvsr.h"
+#include "linkfixture.h"
+#include "midi/inprocessmidiservice.h"
+#include "midi/midiio.h"
+#include "midi/midilink.h"
+#include "midi/monitorlist.h"
+#include "utils/qvsr.h"
 
 #include <QApplication>
 #include <QMap>
@@ -14,46 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-struct PrefsRecorder : MidiPreferences {
-    QMap<QString, QString> values;
-    int writes = 0;
-    QString getstring(const QString& key) override { return values.value(key); }
-    void putstring(const QString& key, const QString& value) override {
-        values[key] = value;
-        ++writes;
-    }
-};
-
-struct HostRecorder : MidiHost {
-    std::vector<bool> midiok;
-    bool gpo = false;
-    void setmidiok(bool ok) override { midiok.push_back(ok); }
-    bool gpoVisible() const override { return gpo; }
-};
-
-// Records each call as one line, e.g. "rqconfig 15 00" or "parsemidimb3 F0 7E ".
-struct ProtocolRecorder : MidiProtocol {
-    std::vector<std::string> calls;
-    static std::string hex(int v) { return qvsr::byte2hex(static_cast<std::uint8_t>(v)); }
-    void parsemidimb3(const ByteBuffer& mb) override {
-        calls.push_back("parsemidimb3 " + qvsr::mb2hex(mb, mb.size()));
-    }
-    void parsemidi(const ByteBuffer& mb) override {
-        calls.push_back("parsemidi " + qvsr::mb2hex(mb, mb.size()));
-    }
-    void cmd7e(int code) override { calls.push_back("cmd7e " + hex(code)); }
-    void rqconfig(int code, int start) override {
-        calls.push_back("rqconfig " + hex(code) + " " + hex(start));
-    }
-    void cmd7e2data(int code, int b, int c) override {
-        calls.push_back("cmd7e2data " + hex(code) + " " + hex(b) + " " + hex(c));
-    }
-    void setunitconfig(int item, int value) override {
-        calls.push_back("setunitconfig " + hex(item) + " " + hex(value));
-    }
-    void mmcread(int field) override { calls.push_back("mmcread " + hex(field)); }
-};
 
 inline QApplication& testApp() {
     static int argc = 1;
@@ -71,6 +33,15 @@ inline std::vector<std::string> rowsOf(const MonitorList& list) {
     return out;
 }
 
-inline std::vector<std::uint8_t> bytes(std::initializer_list<std::uint8_t> b) {
-    return b;
-}
+// A link on the in-memory service and its window, as the application builds them.
+struct LinkedWindow {
+    LinkedWindow(MidiPreferences& prefs, MidiHost* host) {
+        auto s = std::make_unique<InProcessMidiService>();
+        svc = s.get();
+        link = std::make_unique<MidiLink>(std::move(s), prefs, host);
+        window = std::make_unique<midiio>(*link);
+    }
+    InProcessMidiService* svc;
+    std::unique_ptr<MidiLink> link;
+    std::unique_ptr<midiio> window;
+};

@@ -3,16 +3,18 @@
 
 #include "fulldisk.h"
 
-#include "monitorlist.h"
-#include "qvkey.h"
+#include "controls/qvkey.h"
+#include "midi/monitorlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -24,11 +26,11 @@ class MidiMonitor : public ::testing::Test {
 protected:
     void SetUp() override {
         testApp();
-        auto s = std::make_unique<InProcessMidiService>();
-        svc = s.get();
+        rig = std::make_unique<LinkedWindow>(prefs, &host);
+        svc = rig->svc;
+        w = rig->window.get();
         svc->addSource({"U", "in", ""});
         svc->addDestination({"U", "out", ""});
-        w = std::make_unique<midiio>(std::move(s), prefs, &host);
         w->setProtocol(&proto);
         w->Refreshmidi();
         ASSERT_TRUE(dir.isValid());
@@ -52,7 +54,8 @@ protected:
     HostRecorder host;
     ProtocolRecorder proto;
     InProcessMidiService* svc = nullptr;
-    std::unique_ptr<midiio> w;
+    std::unique_ptr<LinkedWindow> rig;
+    midiio* w = nullptr;
 };
 
 const char* inHeading = "***************** Midi In ***********************";
@@ -74,9 +77,9 @@ TEST_F(MidiMonitor, PollPausesAndResumesWhereItStopped) {
     host.gpo = true;
     w->t1_Action();
     host.gpo = false;
-    w->fupdate = true;
+    w->link().fupdate = true;
     w->t1_Action();
-    w->fupdate = false;
+    w->link().fupdate = false;
     const_cast<QCheckBox*>(ui().displayupd)->setChecked(false);
     w->t1_Action();
     const_cast<QCheckBox*>(ui().displayupd)->setChecked(true);
@@ -124,10 +127,9 @@ TEST_F(MidiMonitor, OutputRowsAreWrittenOnlyWhileShown) {
     EXPECT_FALSE(w->isVisible());
     w->outlong(ByteBuffer{0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7});
     w->togvisible();
-    // The first showing opened the window, which refreshed the ports.
+    // Showing the window opens nothing: the link opened the ports before.
     EXPECT_EQ(rowsOf(*ui().eListout),
-              (std::vector<std::string>{"Output: Long Data F0 7E 7F 1F 00 F7 ",
-                                        "outport.connectSource 0"}));
+              (std::vector<std::string>{"Output: Long Data F0 7E 7F 1F 00 F7 "}));
     EXPECT_EQ(sent().size(), 3u);
     EXPECT_EQ(host.midiok.back(), true);
 }
@@ -216,13 +218,21 @@ TEST_F(MidiMonitor, ExtraCommandsCallTheirRequests) {
                                                      "cmd7e 1E", "cmd7e 1F"}));
 }
 
-TEST_F(MidiMonitor, InfoShowsTheServiceLossCounts) {
+TEST_F(MidiMonitor, InfoShowsTheServiceLossCountsAndTheTimeSinceTheLastReply) {
     w->kinfo_Action();
     svc->blocksLost = 3;
     svc->eventsLost = 5;
+    svc->feed(0, bytes({0xF8}));
+    QCoreApplication::processEvents();
     w->kinfo_Action();
-    EXPECT_EQ(dlg.messages, (QStringList{"0 data blocks lost and 0 events lost.",
-                                         "3 data blocks lost and 5 events lost."}));
+    ASSERT_EQ(dlg.messages.size(), 2);
+    EXPECT_EQ(dlg.messages[0],
+              "0 data blocks lost and 0 events lost.\nNo reply from the unit yet.");
+    EXPECT_TRUE(QRegularExpression("^3 data blocks lost and 5 events lost.\nLast reply from the "
+                                   "unit 0\\.[0-9] s ago\\.$")
+                    .match(dlg.messages[1])
+                    .hasMatch())
+        << dlg.messages[1].toStdString();
 }
 
 TEST_F(MidiMonitor, MtcDispShowsAndHidesTheCellsAndPieceMenu) {
@@ -248,9 +258,9 @@ TEST_F(MidiMonitor, ControlsSitAtTheirGeometryAndFollowTheirEdges) {
     EXPECT_EQ(ui().eListin->geometry(), QRect(5, 170, 745, 124));
     EXPECT_EQ(ui().eListin->heading(), "Input Events");
     EXPECT_EQ(ui().eListout->geometry(), QRect(5, 296, 745, 141));
-    EXPECT_EQ(ui().midistring->mapTo(w.get(), QPoint(0, 0)), QPoint(15, 454));
-    EXPECT_EQ(ui().mtcstr[11]->mapTo(w.get(), QPoint(0, 0)), QPoint(265, 104));
-    EXPECT_EQ(ui().displayupd->mapTo(w.get(), QPoint(0, 0)), QPoint(612, 138));
+    EXPECT_EQ(ui().midistring->mapTo(w, QPoint(0, 0)), QPoint(15, 454));
+    EXPECT_EQ(ui().mtcstr[11]->mapTo(w, QPoint(0, 0)), QPoint(265, 104));
+    EXPECT_EQ(ui().displayupd->mapTo(w, QPoint(0, 0)), QPoint(612, 138));
     EXPECT_EQ(ui().moutopen->size(), QSize(65, 21));
     EXPECT_EQ(ui().minopen->size(), QSize(80, 21));
     EXPECT_EQ(ui().minopen->litcolor(), QColor(128, 255, 128));

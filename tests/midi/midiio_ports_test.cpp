@@ -1,8 +1,8 @@
 // The port layer and the receive path of the MIDI window, on the in-memory service.
 #include "midifixture.h"
 
-#include "monitorlist.h"
-#include "qvkey.h"
+#include "controls/qvkey.h"
+#include "midi/monitorlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,11 +19,10 @@ class MidiPorts : public ::testing::Test {
 protected:
     void SetUp() override {
         testApp();
-        auto s = std::make_unique<InProcessMidiService>();
-        svc = s.get();
-        w = std::make_unique<midiio>(std::move(s), prefs, &host);
+        rig = std::make_unique<LinkedWindow>(prefs, &host);
+        svc = rig->svc;
+        w = rig->window.get();
         w->setProtocol(&proto);
-        w->quitHandler = [this] { ++quits; };
     }
     const MidiioUi& ui() const { return w->ui(); }
     QStringList items(QComboBox* c) const {
@@ -38,8 +37,8 @@ protected:
     HostRecorder host;
     ProtocolRecorder proto;
     InProcessMidiService* svc = nullptr;
-    std::unique_ptr<midiio> w;
-    int quits = 0;
+    std::unique_ptr<LinkedWindow> rig;
+    midiio* w = nullptr;
 };
 
 const ByteBuffer revisionRequest{0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7};
@@ -68,16 +67,32 @@ TEST_F(MidiPorts, SavedInputOnSecondOfThreeSourcesIsSelectedAndConnected) {
     EXPECT_TRUE(dlg.messages.isEmpty());
 }
 
-TEST_F(MidiPorts, VanishedOutputFallsBackToFirstAndReplacesTheSavedName) {
+// A remembered port that is not there is waited for, not replaced by another one.
+TEST_F(MidiPorts, VanishedRememberedOutputIsAwaitedAndKeptInThePreferences) {
     svc->addDestination({"A", "out", ""});
     svc->addDestination({"B", "out", ""});
     prefs.values["moutport"] = "Gone:out";
     w->Refreshmidi();
-    EXPECT_EQ(ui().MidiOut->currentIndex(), 1);
-    EXPECT_EQ(svc->openDestinationIndex, 0u);
-    EXPECT_TRUE(w->outputOpen());
-    EXPECT_EQ(prefs.values["moutport"], "A:out");
-    EXPECT_EQ(rowsOf(*ui().eListout).front(), "outport.connectSource 0");
+    EXPECT_EQ(ui().MidiOut->currentIndex(), 0);
+    EXPECT_FALSE(svc->openDestinationIndex);
+    EXPECT_FALSE(w->outputOpen());
+    EXPECT_EQ(w->link().state(false), MidiLink::PortState::Lost);
+    EXPECT_EQ(prefs.values["moutport"], "Gone:out");
+    EXPECT_EQ(rowsOf(*ui().eListout).front(), "outport: waiting for Gone:out");
+    w->link().reportMidiok();
+    EXPECT_EQ(host.lost, 1);
+}
+
+TEST_F(MidiPorts, WithNothingRememberedTheServicesDefaultOrElseTheFirstIsChosen) {
+    svc->addDestination({"A", "out", ""});
+    svc->addDestination({"Sim", "Sim", "", true});
+    svc->addSource({"A", "in", ""});
+    w->Refreshmidi();
+    EXPECT_EQ(ui().MidiOut->currentText(), "Sim:Sim");
+    EXPECT_EQ(svc->openDestinationIndex, 1u);
+    EXPECT_EQ(prefs.values["moutport"], "Sim:Sim");
+    EXPECT_EQ(ui().midiin->currentText(), "A:in");
+    EXPECT_TRUE(w->inputOpen());
 }
 
 TEST_F(MidiPorts, LaterOfTwoMatchingDestinationsWins) {
@@ -189,33 +204,78 @@ TEST_F(MidiPorts, MalformedMessageNeverReachesTheWire) {
     EXPECT_EQ(rowsOf(*ui().eListout).front().rfind("Output: not sent", 0), 0u);
 }
 
-TEST_F(MidiPorts, RefusedClientQuitsAndFailedPortCreationStillBuildsLists) {
+// No MIDI service: said once, then waited for like a lost port; the program runs on.
+TEST_F(MidiPorts, RefusedClientIsReportedAndWaitedForAndFailedPortCreationStillBuildsLists) {
+    prefs.values["moutport"] = "M:out";
     svc->refuseClient = true;
     w->Refreshmidi();
     EXPECT_EQ(dlg.messages, QStringList{"Couldn't create a MIDI Client..."});
-    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(w->link().hasClient());
+    EXPECT_EQ(w->link().state(false), MidiLink::PortState::Lost);
+    w->link().watch();
+    EXPECT_EQ(dlg.messages.size(), 1); // not repeated while waiting
+
+    svc->refuseClient = false;
+    svc->addDestination({"M", "out", ""});
+    w->link().watch();
+    EXPECT_TRUE(w->outputOpen());
+    EXPECT_EQ(rowsOf(*ui().eListout).front(), "outport: reopened M:out");
 
     dlg.messages.clear();
-    svc->refuseClient = false;
     svc->outputPortCode = 3;
-    svc->addDestination({"M", "out", ""});
     svc->addSource({"M", "in", ""});
     w->Refreshmidi();
     EXPECT_EQ(dlg.messages, QStringList{"MidiClient MBS Init failed: 3"});
     EXPECT_EQ(items(ui().MidiOut), (QStringList{"Select", "M:out"}));
     EXPECT_TRUE(w->inputOpen());
-    EXPECT_EQ(quits, 1);
 }
 
-TEST_F(MidiPorts, OpeningTheWindowRefreshesOnceAndCaptionsTheKeys) {
+TEST_F(MidiPorts, ShowingTheWindowOpensNothingAndTheLinkStartsOnce) {
     svc->addSource({"M", "in", ""});
     w->setvisible(true);
+    EXPECT_EQ(svc->clientsCreated, 0);
+    EXPECT_EQ(items(ui().midiin), QStringList{"None"});
+    w->link().start();
+    w->link().start();
     w->setvisible(false);
-    w->setvisible(true);
     EXPECT_EQ(svc->clientsCreated, 1);
     EXPECT_EQ(ui().minopen->caption(), "open");
     EXPECT_EQ(ui().moutopen->caption(), "open");
     EXPECT_TRUE(w->inputOpen());
+    EXPECT_TRUE(ui().minopen->lit());
+}
+
+// The window follows the link: a lost port darkens its key, the lists follow the service and
+// the user's selection stays on its name.
+TEST_F(MidiPorts, KeysAndListsFollowLostAndReturningPorts) {
+    svc->addDestination({"M", "out", ""});
+    svc->addSource({"M", "in", ""});
+    w->Refreshmidi();
+    ASSERT_TRUE(ui().moutopen->lit());
+    svc->removeDestination(0);
+    w->link().watch();
+    EXPECT_FALSE(ui().moutopen->lit());
+    EXPECT_TRUE(ui().minopen->lit());
+    EXPECT_EQ(items(ui().MidiOut), QStringList{"Select"});
+    EXPECT_EQ(rowsOf(*ui().eListout).front(), "outport: lost M:out");
+
+    svc->addDestination({"A", "first", ""});
+    svc->addDestination({"M", "out", ""});
+    w->link().watch();
+    EXPECT_TRUE(ui().moutopen->lit());
+    EXPECT_EQ(items(ui().MidiOut), (QStringList{"Select", "A:first", "M:out"}));
+    EXPECT_EQ(ui().MidiOut->currentText(), "M:out");
+
+    // A source before the user's chosen row goes: the choice stays on its name.
+    svc->addSource({"B", "in", ""});
+    svc->addSource({"X", "in", ""});
+    w->link().watch();
+    ui().midiin->setCurrentIndex(3);
+    svc->removeSource(1);
+    w->link().watch();
+    EXPECT_EQ(items(ui().midiin), (QStringList{"Select", "M:in", "X:in"}));
+    EXPECT_EQ(ui().midiin->currentText(), "X:in");
+    EXPECT_EQ(w->link().selectedRow(true), 2);
 }
 
 TEST_F(MidiPorts, ReceivedBlocksReachTheParserUnchangedAndInOrder) {

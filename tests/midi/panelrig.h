@@ -2,9 +2,9 @@
 // the protocol's way out and its monitor; a recorder stands in for the other windows.
 #pragma once
 
+#include "midi/midisrprotocol.h"
 #include "midifixture.h"
-#include "midisr.h"
-#include "midisrprotocol.h"
+#include "protocol/midisr.h"
 #include "recorder.h"
 
 #include <memory>
@@ -12,14 +12,15 @@
 struct PanelRig {
     explicit PanelRig(std::unique_ptr<MidiService> service) {
         testApp();
-        window = std::make_unique<midiio>(std::move(service), prefs, &host);
+        link = std::make_unique<MidiLink>(std::move(service), prefs, &host);
+        window = std::make_unique<midiio>(*link);
         receivers = windows.receivers();
-        receivers.out = window.get();
+        receivers.out = link.get();
         receivers.monitor = window.get();
         protocol = std::make_unique<midisr>(receivers);
         protocol->init();
-        link = std::make_unique<MidisrProtocol>(*protocol);
-        window->setProtocol(link.get());
+        protocolLink = std::make_unique<MidisrProtocol>(*protocol);
+        window->setProtocol(protocolLink.get());
     }
     ~PanelRig() { window->setProtocol(nullptr); }
 
@@ -28,7 +29,8 @@ struct PanelRig {
     HostRecorder host;
     Recorder windows;
     Receivers receivers;
+    std::unique_ptr<MidiLink> link;
     std::unique_ptr<midiio> window;
     std::unique_ptr<midisr> protocol;
-    std::unique_ptr<MidisrProtocol> link;
+    std::unique_ptr<MidisrProtocol> protocolLink;
 };

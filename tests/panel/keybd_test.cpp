@@ -1,10 +1,11 @@
 // The timecode keypad: layout, in-place editing under the cursor, frame steps, OK and Abort.
-#include "config.h"
+#include "controls/qvkey.h"
+#include "controls/qvpoz.h"
 #include "dialogrecorder.h"
-#include "keybd.h"
+#include "panel/keybd.h"
+#include "settings/config.h"
 #include "panelfakes.h"
-#include "qvkey.h"
-#include "qvpoz.h"
+#include "settings/config.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>

@@ -1,12 +1,15 @@
 // The main window: layout, the front-panel mirror, the status group and the bytes its controls
 // send to the unit.
-#include "keybd.h"
-#include "mainwindow.h"
-#include "midisr.h"
+#include "controls/qvkey.h"
+#include "controls/qvled.h"
+#include "controls/qvpoz.h"
+#include "panel/keybd.h"
+#include "panel/mainwindow.h"
 #include "panelfakes.h"
-#include "qvkey.h"
-#include "qvled.h"
-#include "qvpoz.h"
+#include "controls/qvkey.h"
+#include "controls/qvled.h"
+#include "controls/qvpoz.h"
+#include "protocol/midisr.h"
 #include "wheel.h"
 
 #include <QComboBox>
@@ -21,21 +24,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A front-panel reply as the decoder hands it on: data byte j at index 5 + j.
-ByteBuffer frontPanel(std::uint8_t lamps, const char* chars, std::uint8_t cfg, std::uint8_t mode) {
-    ByteBuffer mb(18);
-    mb[0] = 0xF0;
-    mb[1] = 0x7E;
-    mb[2] = 0x7F;
-    mb[3] = 0x2E;
-    mb[4] = 11;
-    mb[5] = lamps;
+// A front-panel reply as the decoder hands it on.
+FrontPanel frontPanel(std::uint8_t lamps, const char* chars, std::uint8_t cfg, std::uint8_t mode) {
+    std::uint8_t d[FrontPanel::dataCount] = {lamps};
     for (int i = 0; i < 8; ++i)
-        mb[6 + i] = static_cast<std::uint8_t>(chars[i]);
-    mb[14] = cfg;
-    mb[15] = mode;
-    mb[17] = 0xF7;
-    return mb;
+        d[1 + i] = static_cast<std::uint8_t>(chars[i]);
+    d[9] = cfg;
+    d[10] = mode;
+    return FrontPanel::fromData(d);
 }
 
 class MainWindow : public ::testing::Test {
@@ -137,17 +133,24 @@ TEST_F(MainWindow, OpenHandlerPreparesTheDisplayTheMidiKeyAndTheTitle) {
               Main::versionTitle(RX9_VERSION_MAJOR, RX9_VERSION_MINOR, RX9_BUILD_NUMBER));
     EXPECT_EQ(Main::versionTitle(1, 2, 7), "RX-9 1v2 Build:7");
 
-    // A fresh window whose ports are open: the MIDI window is shown and hidden first.
+    // A fresh window whose ports are open: the link opens the ports first, no window shows.
     FakeHost openHost;
     openHost.portsOpen = true;
     Main w2(sr, keypad, openHost);
     w2.show();
-    EXPECT_EQ(openHost.calls,
-              QStringList({"midiSetvisible 1", "midiSetvisible 0", "midiPortsOpen"}));
+    EXPECT_EQ(openHost.calls, QStringList({"midiStart", "midiPortLost", "midiPortsOpen"}));
     EXPECT_EQ(w2.showmidi()->caption(), "Midi Enabled");
     EXPECT_FALSE(w2.showmidi()->lit());
     w2.hide();
     EXPECT_TRUE(out.sent.empty());
+
+    // A remembered port that is gone: the key says so from the start.
+    FakeHost lostHost;
+    lostHost.portLost = true;
+    Main w3(sr, keypad, lostHost);
+    w3.open();
+    EXPECT_EQ(w3.showmidi()->caption(), "Midi Disconnected");
+    EXPECT_TRUE(w3.showmidi()->lit());
 }
 
 TEST_F(MainWindow, SetmidiokShowsTheStateOfThePorts) {
@@ -159,6 +162,23 @@ TEST_F(MainWindow, SetmidiokShowsTheStateOfThePorts) {
     EXPECT_EQ(w.showmidi()->caption(), "Midi Not Enabled");
     EXPECT_TRUE(w.showmidi()->lit());
     EXPECT_FALSE(w.showmidi()->isHidden());
+    w.setmidilost();
+    EXPECT_EQ(w.showmidi()->caption(), "Midi Disconnected");
+    w.setmidiok(true);
+    EXPECT_EQ(w.showmidi()->caption(), "Midi Enabled");
+}
+
+// The silence notice is the panel's own: outside the unit's display and in another style.
+TEST_F(MainWindow, NoReplyNoticeShowsApartFromTheUnitsDisplay) {
+    EXPECT_TRUE(w.noreply()->isHidden());
+    w.setunitsilent(true);
+    EXPECT_FALSE(w.noreply()->isHidden());
+    EXPECT_EQ(w.noreply()->text(), "No reply from the unit");
+    EXPECT_FALSE(w.noreply()->geometry().intersects(w.mpoz()->geometry()));
+    EXPECT_FALSE(w.noreply()->geometry().intersects(w.showmidi()->geometry()));
+    EXPECT_EQ(w.mpoz()->caption(), "00:00:00:00");
+    w.setunitsilent(false);
+    EXPECT_TRUE(w.noreply()->isHidden());
 }
 
 struct SetledCase {
@@ -215,20 +235,6 @@ TEST_F(MainWindow, SetledLightsTheLedsFromTheLampBits) {
         EXPECT_EQ(w.displed(i)->lit(), disp[i]) << "displed " << i;
         EXPECT_EQ(w.stdled(i)->lit(), stdl[i]) << "stdled " << i;
     }
-}
-
-TEST_F(MainWindow, ShortMessagesAreIgnored) {
-    auto led = frontPanel(0xFF, "12345678", 0x30, 0x83);
-    led.resize(15);
-    EXPECT_NO_THROW(w.Setled(led));
-    EXPECT_FALSE(w.displed(0)->lit());
-    EXPECT_EQ(w.mpoz()->caption(), "00:00:00:00");
-    EXPECT_EQ(w.disp()->text(), "Display");
-
-    ByteBuffer gen{0xF0, 0x7E, 0x7F, 0x40, 0x04, 0x01, 0x02, 0x03};
-    EXPECT_NO_THROW(w.UpdGenrst(gen));
-    EXPECT_EQ(w.genrst(), "01:00:00:00");
-    EXPECT_EQ(w.kgenrst()->text(), "Unknown");
 }
 
 TEST_F(MainWindow, UserConfigurationSelectSendsAndHoldsThePopupForTwoMessages) {
@@ -315,7 +321,7 @@ TEST_F(MainWindow, UpdconfigNamesReferenceSourceAndSelection) {
 }
 
 TEST_F(MainWindow, UpdGenrstShowsTheBcdFieldsAndSeedsTheKeypad) {
-    w.UpdGenrst(ByteBuffer{0xF0, 0x7E, 0x7F, 0x40, 0x04, 0x01, 0x00, 0x59, 0x24, 0x00, 0xF7});
+    w.UpdGenrst({{0x01, 0x00, 0x59, 0x24}});
     EXPECT_EQ(w.genrst(), "01:00:59:24");
     EXPECT_EQ(w.kgenrst()->text(), "01:00:59:24");
     runner.script = abort;

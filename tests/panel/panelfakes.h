@@ -1,11 +1,11 @@
 // Recorders for the panel tests: the MIDI output, the main window's host and a scripted keypad.
 #pragma once
 
-#include "keybd.h"
-#include "keypadrunner.h"
-#include "mainhost.h"
+#include "panel/keybd.h"
+#include "panel/keypadrunner.h"
+#include "panel/mainhost.h"
+#include "protocol/receivers.h"
 #include "quietreceivers.h"
-#include "receivers.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +21,7 @@ public:
 
 class FakeHost : public MainHost {
 public:
+    void midiStart() override { calls << QStringLiteral("midiStart"); }
     void midiSetvisible(bool visible) override {
         calls << QStringLiteral("midiSetvisible %1").arg(visible);
     }
@@ -28,6 +29,10 @@ public:
     bool midiPortsOpen() const override {
         calls << QStringLiteral("midiPortsOpen");
         return portsOpen;
+    }
+    bool midiPortLost() const override {
+        calls << QStringLiteral("midiPortLost");
+        return portLost;
     }
     void configRqconfig() override { calls << QStringLiteral("configRqconfig"); }
     void configSetSumode(int mode) override {
@@ -41,6 +46,7 @@ public:
     void showGpo() override { calls << QStringLiteral("showGpo"); }
 
     bool portsOpen = false;
+    bool portLost = false;
     QWidget* sheetOver = nullptr;
     mutable QStringList calls;
 };

@@ -1,7 +1,7 @@
 // A fresh protocol module wired to a recorder, with helpers that feed blocks as a port would.
 #pragma once
 
-#include "midisr.h"
+#include "protocol/midisr.h"
 #include "recorder.h"
 
 #include <gtest/gtest.h>

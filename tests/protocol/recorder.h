@@ -2,9 +2,9 @@
 // every monitor line and every sent message, and answers the reads from settable fields.
 #pragma once
 
-#include "bytebuffer.h"
-#include "qvsr.h"
-#include "receivers.h"
+#include "protocol/receivers.h"
+#include "utils/bytebuffer.h"
+#include "utils/qvsr.h"
 
 #include <array>
 #include <cstdint>
@@ -24,7 +24,8 @@ public:
     // Monitor lines in the order added (the window shows them newest first).
     std::vector<std::string> lines;
     std::vector<ByteBuffer> sent;
-    ByteBuffer setledBuffer, genrstBuffer;
+    FrontPanel setledPanel;
+    GeneratorReset genrstReset;
     std::string mpoz, mtcdisp, corerev = "unset", mainrev = "unset", gototc = "unset";
     std::array<std::string, 24> mtcstr{};
     int acks = 0, pointErrors = 0, frameErrors = 0, secondErrors = 0;
@@ -58,12 +59,12 @@ public:
 
     void outlong(const ByteBuffer& mb) override { sent.push_back(mb); }
 
-    void Setled(const ByteBuffer& mb) override {
-        setledBuffer = mb;
+    void Setled(const FrontPanel& panel) override {
+        setledPanel = panel;
         calls.push_back("Setled");
     }
-    void UpdGenrst(const ByteBuffer& mb) override {
-        genrstBuffer = mb;
+    void UpdGenrst(const GeneratorReset& reset) override {
+        genrstReset = reset;
         calls.push_back("UpdGenrst");
     }
     void Updconfig() override { calls.push_back("Updconfig"); }

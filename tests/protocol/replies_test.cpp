@@ -77,7 +77,17 @@ TEST_F(Replies, FrontPanelReplyHandsTheUnpackedBufferToSetled) {
     // d0 = A5, d1..d8 = "12345678", d9 = 20, d10 = 83.
     feed("F0 7E 7F 2E 0B 25 31 32 33 34 35 36 40 37 38 20 03 01 F7");
     ASSERT_EQ(rec.callText(), "Setled");
-    EXPECT_EQ(hexText(rec.setledBuffer.mid(5, 11)), "A5 31 32 33 34 35 36 37 38 20 83");
+    const FrontPanel& p = rec.setledPanel;
+    EXPECT_EQ(p.lamps, 0xA5);
+    EXPECT_EQ(std::string(p.chars.data(), 8), "12345678");
+    EXPECT_EQ(p.config, 2);
+    EXPECT_EQ(p.format, 0);
+    EXPECT_TRUE(p.rtcFitted);
+    EXPECT_EQ(p.mode, 3);
+    // The layout round-trips: the data bytes the unit sent come back from the struct.
+    const auto d = p.data();
+    EXPECT_EQ(hexText(ByteBuffer(std::vector<std::uint8_t>(d.begin(), d.end()))),
+              "A5 31 32 33 34 35 36 37 38 20 83");
     ASSERT_EQ(rec.lines.size(), 1u);
     EXPECT_NE(rec.lines[0].find("01 F7 Front panel LED data "), std::string::npos);
 }
@@ -96,7 +106,7 @@ TEST_F(Replies, GeneralPurposeInOutReplyShowsInputsAndKeepsOutputs) {
 TEST_F(Replies, GeneratorResetReplyGoesToUpdGenrst) {
     feed("F0 7E 7F 40 04 01 02 03 04 00 F7");
     EXPECT_EQ(rec.callText(), "UpdGenrst");
-    EXPECT_EQ(hexText(rec.genrstBuffer.mid(5, 4)), "01 02 03 04");
+    EXPECT_EQ(rec.genrstReset.bcd, (std::array<std::uint8_t, 4>{0x01, 0x02, 0x03, 0x04}));
     EXPECT_NE(rec.lines.at(0).find("00 F7 GenRst TC "), std::string::npos);
 }
 

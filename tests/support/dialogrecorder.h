@@ -2,7 +2,7 @@
 // filters and suggested names, and answers file dialogs with the names a test queued.
 #pragma once
 
-#include "dialogs.h"
+#include "utils/dialogs.h"
 
 #include <QList>
 #include <QString>

@@ -2,14 +2,14 @@
 // main window that ignores every report, and closed, silent monitor and GPO windows.
 #pragma once
 
-#include "receivers.h"
+#include "protocol/receivers.h"
 
 #include <string>
 
 class QuietMain : public MainReceiver {
 public:
-    void Setled(const ByteBuffer&) override {}
-    void UpdGenrst(const ByteBuffer&) override {}
+    void Setled(const FrontPanel&) override {}
+    void UpdGenrst(const GeneratorReset&) override {}
     void Updconfig() override {}
     void Dispstd(int) override {}
     void setMtcdispCaption(const std::string&) override {}

@@ -1,13 +1,13 @@
 // The unit information window and the launcher, driven with a recorder in place of the
 // transport and a host whose clock and output state the tests set.
-#include "flash.h"
-#include "led8h.h"
-#include "midisr.h"
-#include "qvpoz.h"
+#include "controls/led8h.h"
+#include "controls/qvpoz.h"
+#include "protocol/midisr.h"
 #include "recorder.h"
-#include "rtcmessage.h"
-#include "softwarew.h"
-#include "unitinfohost.h"
+#include "unitinfo/flash.h"
+#include "unitinfo/rtcmessage.h"
+#include "unitinfo/softwarew.h"
+#include "unitinfo/unitinfohost.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -26,7 +26,8 @@ namespace {
 ByteBuffer bytes(std::initializer_list<int> v) {
     ByteBuffer b(v.size());
     std::size_t i = 0;
-    for (int x : v) b[i++] = static_cast<std::uint8_t>(x);
+    for (int x : v)
+        b[i++] = static_cast<std::uint8_t>(x);
     return b;
 }
 
@@ -95,7 +96,8 @@ TEST_F(UnitInfo, OutputLampsSendTheirPatternOnlyWithTheOutputOpen) {
 TEST_F(UnitInfo, RepliesFillRevisionsAndInputs) {
     softwarew w(sr, host);
     receivers.unitInfo = &w;
-    auto reply = bytes({0xF0, 0x7E, 0x7F, 0x21, 0x06, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x00, 0xF7});
+    auto reply =
+        bytes({0xF0, 0x7E, 0x7F, 0x21, 0x06, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x00, 0xF7});
     sr.parsemidimb3(reply);
     EXPECT_EQ(w.corerev->text(), "Core 03.04 Build 05.06 HW 01.02");
     EXPECT_EQ(w.mainrev->text(), "");
@@ -172,16 +174,18 @@ TEST_F(UnitInfo, RevisionBoxPressAndSetRtcSend) {
     QTest::mouseClick(w.ksetrtc, Qt::LeftButton);
     ASSERT_EQ(rec.sent.size(), 2u);
     EXPECT_EQ(rec.sent[0], bytes({0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7}));
-    EXPECT_EQ(rec.sent[1], bytes({0xF0, 0x7E, 0x7F, 0x0F, 0x07, 0x14, 0x05, 0x09, 0x13, 0x06,
-                                  0x21, 0x06, 0x00, 0xF7}));
+    EXPECT_EQ(rec.sent[1], bytes({0xF0, 0x7E, 0x7F, 0x0F, 0x07, 0x14, 0x05, 0x09, 0x13, 0x06, 0x21,
+                                  0x06, 0x00, 0xF7}));
 }
 
 TEST_F(UnitInfo, TestOutStepsOneLitOutputAndSendsEachStep) {
     softwarew w(sr, host);
-    for (int i = 0; i < 8; ++i) w.testOut();
+    for (int i = 0; i < 8; ++i)
+        w.testOut();
     ASSERT_EQ(rec.sent.size(), 8u);
     const int expected[] = {1, 2, 4, 8, 16, 32, 64, 0};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(rec.sent[i][5], expected[i]) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(rec.sent[i][5], expected[i]) << i;
 }
 
 TEST_F(UnitInfo, LauncherWithoutOutputSaysSoAndSendsNothing) {
@@ -199,8 +203,8 @@ TEST_F(UnitInfo, LauncherSetsTheClockClosesThePortsAndQuitsAfterTheWait) {
     t.start();
     QTest::mouseClick(f.BevelButton1, Qt::LeftButton);
     ASSERT_EQ(rec.sent.size(), 1u);
-    EXPECT_EQ(rec.sent[0], bytes({0xF0, 0x7E, 0x7F, 0x0F, 0x07, 0x14, 0x05, 0x09, 0x13, 0x06,
-                                  0x21, 0x06, 0x00, 0xF7}));
+    EXPECT_EQ(rec.sent[0], bytes({0xF0, 0x7E, 0x7F, 0x0F, 0x07, 0x14, 0x05, 0x09, 0x13, 0x06, 0x21,
+                                  0x06, 0x00, 0xF7}));
     EXPECT_EQ(host.calls, QStringList{"Midiclose"});
     // The event loop keeps running during the wait; the quit comes at its end.
     EXPECT_EVENTUALLY(host.calls.contains("quit"), 5000);

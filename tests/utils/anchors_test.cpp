@@ -1,5 +1,5 @@
 // Anchored children follow their window's edges as it resizes.
-#include "anchors.h"
+#include "utils/anchors.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,6 +1,6 @@
 // Timecode arithmetic, BCD, hex text, field splitting and the checked byte buffer.
-#include "bytebuffer.h"
-#include "qvsr.h"
+#include "utils/bytebuffer.h"
+#include "utils/qvsr.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,8 @@ TEST(Text, SplitSpaceKeepsEmptyFields) {
 
 TEST(ByteBufferTest, ZeroFilledAndCheckedOnEveryIndex) {
     ByteBuffer b(4);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(b[i], 0);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(b[i], 0);
     b[3] = 0xF7;
     EXPECT_THROW(b[4] = 1, OutOfBounds);
     const ByteBuffer& cb = b;

@@ -1,10 +1,10 @@
 // rx9gallery: renders every drawn control in its states to PNG files for the documentation.
 // Usage: rx9gallery [output folder]   (default: the current folder)
-#include "led8h.h"
-#include "qvkey.h"
-#include "qvled.h"
-#include "qvmenu.h"
-#include "qvpoz.h"
+#include "controls/led8h.h"
+#include "controls/qvkey.h"
+#include "controls/qvled.h"
+#include "controls/qvmenu.h"
+#include "controls/qvpoz.h"
 
 #include <QApplication>
 #include <QDir>

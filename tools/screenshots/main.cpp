@@ -2,21 +2,21 @@
 // it as a user would and saves a picture of each window for the documentation.
 // Usage: rx9screenshots [--definition RX-9.qvf] [--example file.qvt] [--setup file.rx9setup]
 //        <output folder>
-#include "app.h"
-#include "appcontext.h"
-#include "configw.h"
-#include "flash.h"
-#include "gpow.h"
-#include "keybd.h"
-#include "keypadrunner.h"
-#include "mainwindow.h"
-#include "menubar1.h"
-#include "midiio.h"
-#include "qvkey.h"
-#include "setupcommands.h"
+#include "app/app.h"
+#include "app/appcontext.h"
+#include "app/menubar1.h"
+#include "app/simulatedservice.h"
+#include "configedit/configw.h"
+#include "controls/qvkey.h"
+#include "gpo/gpow.h"
+#include "midi/midiio.h"
+#include "panel/keybd.h"
+#include "panel/keypadrunner.h"
+#include "panel/mainwindow.h"
+#include "setup/setupcommands.h"
 #include "shotdialogs.h"
-#include "simulatedservice.h"
-#include "softwarew.h"
+#include "unitinfo/flash.h"
+#include "unitinfo/softwarew.h"
 
 #include <QAction>
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
 // Answers every message box and file dialog of a screenshot run, so that nothing blocks.
 #pragma once
 
-#include "dialogs.h"
+#include "utils/dialogs.h"
 
 #include <QStringList>
 

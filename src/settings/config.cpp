@@ -1,8 +1,8 @@
 // The preferences store: a fixed table of key/value pairs mirrored line by line in rx-9.ini.
-#include "config.h"
+#include "settings/config.h"
 
-#include "atomicsave.h"
-#include "qvsr.h"
+#include "utils/atomicsave.h"
+#include "utils/qvsr.h"
 
 #include <QDir>
 #include <QFile>

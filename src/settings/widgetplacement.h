@@ -1,7 +1,7 @@
 // A window's frame position and size as the preferences store reads and restores them.
 #pragma once
 
-#include "config.h"
+#include "settings/config.h"
 
 class QWidget;
 

@@ -1,5 +1,5 @@
 // A window's frame position and size as the preferences store reads and restores them.
-#include "widgetplacement.h"
+#include "settings/widgetplacement.h"
 
 #include <QWidget>
 

@@ -1,0 +1,412 @@
+// The MIDI link: port layer, receive path, display poll, counters and the port watch.
+#include "midi/midilink.h"
+
+#include "midi/midimessage.h"
+#include "midi/portnames.h"
+#include "utils/qvsr.h"
+
+#include <QMetaObject>
+
+namespace {
+
+const QString inKey = QStringLiteral("minport");
+const QString outKey = QStringLiteral("moutport");
+
+const char* portWord(bool input) {
+    return input ? "inport" : "outport";
+}
+
+// The row of the last entry equal to name (letter case ignored), or 0.
+int rowOf(const QStringList& names, const QString& name) {
+    int row = 0;
+    if (name.isEmpty()) return 0;
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0) row = i + 1;
+    return row;
+}
+
+} // namespace
+
+MidiLink::MidiLink(std::unique_ptr<MidiService> service, MidiPreferences& preferences, MidiHost* h,
+                   QObject* parent)
+    : QObject(parent), svc(std::move(service)), prefs(preferences), host(h) {
+    // Called on the service's thread: the block is copied into the queued call.
+    svc->setDataHandler(
+        [this](std::vector<std::uint8_t> bytes) { receivePath.post(std::move(bytes)); });
+    receivePath.setSink([this](const ByteBuffer& mb) { received(mb); });
+    // The service's own reports become rows of the output list, on the GUI thread.
+    svc->setErrorHandler([this](const std::string& text) {
+        QMetaObject::invokeMethod(
+            this, [this, text] { emit outputRow("MIDI service: " + text); }, Qt::QueuedConnection);
+    });
+
+    pollTimer.setInterval(pollPeriodMs);
+    connect(&pollTimer, &QTimer::timeout, this, &MidiLink::t1_Action);
+    pollTimer.start();
+    watchTimer.setInterval(watchPeriodMs);
+    connect(&watchTimer, &QTimer::timeout, this, &MidiLink::watch);
+    silenceTimer.setInterval(250);
+    connect(&silenceTimer, &QTimer::timeout, this, &MidiLink::checkSilence);
+    silenceTimer.start();
+    monotonic.start();
+    now = [this] { return monotonic.elapsed(); };
+    quietSince = now();
+}
+
+void MidiLink::setClock(std::function<qint64()> clock) {
+    now = std::move(clock);
+    quietSince = now();
+}
+
+MidiLink::~MidiLink() {
+    // Stop deliveries before the receive path goes; nothing calls the handlers after that.
+    svc->disconnectSource();
+    svc->closeDestination();
+    svc->setDataHandler({});
+    svc->setErrorHandler({});
+}
+
+// ---- port layer ----
+
+void MidiLink::start() {
+    if (startedOnce) return;
+    Refreshmidi();
+}
+
+bool MidiLink::createClient(bool quiet) {
+    clientUp = svc->createClient("CoreMIDI");
+    if (!clientUp) return false;
+    if (const int code = svc->createOutputPort("outport"); code != 0 && !quiet)
+        emit message(QStringLiteral("MidiClient MBS Init failed: ") + QString::number(code));
+    if (const int code = svc->createInputPort("inport"); code != 0 && !quiet)
+        emit message(QStringLiteral("MidiClient MBS Init failed: ") + QString::number(code));
+    return true;
+}
+
+void MidiLink::Refreshmidi() {
+    startedOnce = true;
+    watchTimer.start();
+    if (!createClient(false)) {
+        // No MIDI service now: say so once, then wait for it like for a lost port.
+        for (bool input : {false, true}) {
+            Side& s = side(input);
+            s.names.clear();
+            s.row = 0;
+            s.openName = prefs.getstring(input ? inKey : outKey);
+            s.state = s.openName.isEmpty() ? PortState::Closed : PortState::Lost;
+        }
+        emit listsChanged();
+        emit portsChanged();
+        emit message(QStringLiteral("Couldn't create a MIDI Client..."));
+        return;
+    }
+    setupList(false);
+    setupList(true);
+    emit listsChanged();
+    emit portsChanged();
+}
+
+// Fills one side's list from the service, selects the remembered port and opens it. With
+// nothing remembered the endpoint the service offers as its default (the simulated unit), or
+// else the first one, is chosen; a remembered port that is not there is waited for.
+void MidiLink::setupList(bool input) {
+    Side& s = side(input);
+    closeService(input);
+    s.state = PortState::Closed;
+    relist(input);
+    const QString saved = prefs.getstring(input ? inKey : outKey);
+    int row = rowOf(s.names, saved);
+    if (row == 0 && !saved.isEmpty()) {
+        s.row = 0;
+        s.openName = saved;
+        s.state = PortState::Lost;
+        portRow(input, std::string(portWord(input)) + ": waiting for " + saved.toStdString());
+        return;
+    }
+    if (row == 0 && !s.names.isEmpty()) row = s.defaultRow > 0 ? s.defaultRow : 1;
+    s.row = row;
+    if (openRow(input, row)) s.state = PortState::Open;
+}
+
+// Lists one side again; true when the names changed. The service's indices refer to this
+// listing from now on, so every listing goes through here.
+bool MidiLink::relist(bool input) {
+    Side& s = side(input);
+    QStringList names;
+    s.defaultRow = 0;
+    if (clientUp)
+        for (const auto& e : input ? svc->sources() : svc->destinations()) {
+            names << QString::fromStdString(portnames::displayName(e));
+            if (e.preferredDefault) s.defaultRow = static_cast<int>(names.size());
+        }
+    if (names == s.names) return false;
+    const QString selected = s.row > 0 && s.row <= s.names.size() ? s.names[s.row - 1] : QString();
+    s.names = names;
+    // The selected row follows its name; a vanished one leaves "Select".
+    s.row = selected.isEmpty() ? 0 : static_cast<int>(names.lastIndexOf(selected)) + 1;
+    return true;
+}
+
+void MidiLink::selectRow(bool input, int row) {
+    Side& s = side(input);
+    if (row < 0 || row > s.names.size()) row = 0;
+    s.row = row;
+}
+
+bool MidiLink::openSelected(bool input) {
+    Side& s = side(input);
+    if (s.row < 1) {
+        closeService(input);
+        s.state = PortState::Closed;
+        emit portsChanged();
+        return false;
+    }
+    const bool ok = openRow(input, s.row);
+    s.state = ok ? PortState::Open : PortState::Closed;
+    emit portsChanged();
+    return ok;
+}
+
+// Connects the row's endpoint (a code other than 0 only shows in the row) and remembers it.
+bool MidiLink::openRow(bool input, int row) {
+    Side& s = side(input);
+    if (row < 1 || row > s.names.size() || !clientUp) return false;
+    const auto index = static_cast<std::size_t>(row - 1);
+    const int code = input ? svc->connectSource(index) : svc->openDestination(index);
+    const std::string line =
+        std::string(portWord(input)) + ".connectSource " + std::to_string(code);
+    portRow(input, line);
+    s.openName = s.names[row - 1];
+    prefs.putstring(input ? inKey : outKey, s.openName);
+    if (!input) restartSilenceClock();
+    return true;
+}
+
+void MidiLink::portRow(bool input, const std::string& row) {
+    if (input)
+        emit inputRow(row);
+    else
+        emit outputRow(row);
+}
+
+void MidiLink::closeService(bool input) {
+    if (input)
+        svc->disconnectSource();
+    else
+        svc->closeDestination();
+}
+
+void MidiLink::close(bool input) {
+    closeService(input);
+    side(input).state = PortState::Closed;
+    emit portsChanged();
+}
+
+void MidiLink::reportMidiok() {
+    if (!host) return;
+    if (inSide.state == PortState::Lost || outSide.state == PortState::Lost)
+        host->setmidilost();
+    else
+        host->setmidiok(inputOpen() && outputOpen());
+}
+
+// Loopback and a successful send count as sent; anything else is logged as not sent, so the
+// monitor never shows a message that did not leave.
+void MidiLink::outlong(const ByteBuffer& mb) {
+    reportMidiok();
+    auto row = [&](const char* head) {
+        if (sendRows) emit outputRow(head + qvsr::mb2hex(mb, mb.size()));
+    };
+    if (loopback) {
+        row("Output: Long Data ");
+        if (protocol && !mb.empty()) protocol->parsemidi(mb);
+        return;
+    }
+    if (!outputOpen()) {
+        row(outSide.state == PortState::Lost ? "Output: not sent, output disconnected: "
+                                             : "Output: not sent, output closed: ");
+        return;
+    }
+    if (!midimessage::isComplete(mb)) {
+        emit outputRow("Output: not sent, not one complete MIDI message: " +
+                       qvsr::mb2hex(mb, mb.size()));
+        return;
+    }
+    const int code = svc->send(mb.data(), mb.size());
+    if (code == 0) {
+        row("Output: Long Data ");
+        return;
+    }
+    row("Output: not sent, the service refused it: ");
+    // A refused send may mean the port or the service went: look now.
+    watch();
+    if (outputOpen()) emit message(errorText(0, code));
+}
+
+void MidiLink::Midiclose() {
+    svc->closeDestination();
+    outSide.state = PortState::Closed;
+    emit portsChanged();
+}
+
+QString MidiLink::errorText(int kind, int code) {
+    QString text = QString::number(code);
+    if (kind == 0)
+        text += code == 1 ? QStringLiteral(": Output In Use") : QStringLiteral(": Output unknown");
+    else
+        text += code == 4 ? QStringLiteral(": Input In Use") : QStringLiteral(": Input unknown");
+    return text;
+}
+
+// ---- display poll ----
+
+bool MidiLink::pollAllowed() const {
+    if ((host && host->gpoVisible()) || fupdate || !pollingOn) return false;
+    // A lost port is not polled; the poll resumes when it returns.
+    return inSide.state != PortState::Lost && outSide.state != PortState::Lost;
+}
+
+void MidiLink::t1_Action() {
+    if (!pollAllowed()) return;
+    ++pollCounter;
+    if (!protocol) {
+        if (pollCounter == 4) pollCounter = 0;
+        return;
+    }
+    if (pollCounter == 2) {
+        protocol->rqconfig(0x15, 0);
+    } else if (pollCounter == 4) {
+        pollCounter = 0;
+        protocol->rqconfig(0x15, 8);
+    } else {
+        protocol->cmd7e2data(0x0E, 0, 1);
+    }
+}
+
+// ---- counters ----
+
+void MidiLink::incack() {
+    ++acks;
+    emit countersChanged();
+}
+void MidiLink::pointerr() {
+    ++pointErrors;
+    emit countersChanged();
+}
+void MidiLink::Frmerr() {
+    ++frmErrors;
+    emit countersChanged();
+}
+void MidiLink::Secerr() {
+    ++secErrors;
+    emit countersChanged();
+}
+void MidiLink::clearErrors() {
+    frmErrors = secErrors = pointErrors = 0;
+    emit countersChanged();
+}
+
+// ---- receive path and silence ----
+
+void MidiLink::received(const ByteBuffer& mb) {
+    lastReply = quietSince = now();
+    if (silent) {
+        silent = false;
+        emit unitSilentChanged(false);
+        if (host) host->setunitsilent(false);
+    }
+    if (protocol) protocol->parsemidimb3(mb);
+}
+
+void MidiLink::restartSilenceClock() {
+    quietSince = now();
+}
+
+std::optional<qint64> MidiLink::msSinceReply() const {
+    if (!lastReply) return std::nullopt;
+    return now() - *lastReply;
+}
+
+// Silent: both sides open, requests going out, and nothing heard for silenceMs. While the poll
+// is paused or a side is not open the clock starts again, so a pause is never taken for silence.
+void MidiLink::checkSilence() {
+    const bool asking = inputOpen() && outputOpen() && !loopback && pollAllowed();
+    if (!asking) {
+        quietSince = now();
+        if (silent) {
+            silent = false;
+            emit unitSilentChanged(false);
+            if (host) host->setunitsilent(false);
+        }
+        return;
+    }
+    if (!silent && now() - quietSince >= silenceMs) {
+        silent = true;
+        emit unitSilentChanged(true);
+        if (host) host->setunitsilent(true);
+    }
+}
+
+// ---- the watch ----
+
+void MidiLink::markLost(bool input, const char* why) {
+    Side& s = side(input);
+    closeService(input);
+    s.state = PortState::Lost;
+    portRow(input, std::string(portWord(input)) + ": " + why + " " + s.openName.toStdString());
+}
+
+bool MidiLink::reopenLost(bool input) {
+    Side& s = side(input);
+    const int row = rowOf(s.names, s.openName);
+    if (row == 0) return false;
+    s.row = row;
+    if (!openRow(input, row)) return false;
+    s.state = PortState::Open;
+    portRow(input, std::string(portWord(input)) + ": reopened " + s.openName.toStdString());
+    return true;
+}
+
+// Both sides back: the unit's state may have changed meanwhile, so ask for all of it, and for
+// the display at once rather than at the poll's next turn for it.
+void MidiLink::resumeAfterReturn() {
+    restartSilenceClock();
+    if (!protocol || !outputOpen()) return;
+    protocol->rqallconfig();
+    protocol->cmd7e2data(0x0E, 0, 1);
+}
+
+void MidiLink::watch() {
+    if (!startedOnce) return;
+    bool listed = false;
+    if (!clientUp || svc->serviceChanged()) {
+        const bool wasUp = clientUp;
+        // Sides that were open are cut off by the new client; they reopen below.
+        for (bool input : {false, true})
+            if (side(input).state == PortState::Open)
+                markLost(input, wasUp ? "MIDI service changed, waiting for" : "waiting for");
+        // Still no service: keep waiting quietly.
+        if (!createClient(true) && !wasUp) return;
+        listed = true;
+    }
+    const bool changed = relist(false) | relist(true);
+    if (changed || listed) emit listsChanged();
+
+    bool stateChanged = false;
+    bool returned = false;
+    for (bool input : {false, true}) {
+        Side& s = side(input);
+        if (s.state == PortState::Open && rowOf(s.names, s.openName) == 0) {
+            markLost(input, "lost");
+            stateChanged = true;
+        }
+        if (s.state == PortState::Lost && reopenLost(input)) {
+            stateChanged = returned = true;
+        }
+    }
+    if (!stateChanged && !listed) return;
+    emit portsChanged();
+    reportMidiok();
+    if (returned && inSide.state != PortState::Lost && outSide.state != PortState::Lost)
+        resumeAfterReturn();
+}

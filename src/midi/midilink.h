@@ -1,0 +1,186 @@
+// The MIDI link: the port layer (listing, opening, remembering and sending), the receive path,
+// the display poll, the traffic counters, and the watch that notices a lost or returning port
+// or MIDI service and a unit that stopped answering. Qt Core only: no window is needed for any
+// of it, and the windows only show its state and call its operations.
+#pragma once
+
+#include "midi/midilinks.h"
+#include "midi/midiservice.h"
+#include "midi/receivepath.h"
+#include "protocol/receivers.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class MidiLink : public QObject, public MidiOut {
+    Q_OBJECT
+public:
+    // The state of one side (input or output).
+    enum class PortState {
+        Closed, // nothing open, by choice or because nothing was there to open
+        Open,
+        Lost, // the remembered port or the MIDI service is gone; it reopens when it returns
+    };
+
+    static constexpr int pollPeriodMs = 1000;
+    static constexpr int watchPeriodMs = 1000;
+    // No reply for this long while requests go out: the unit is silent.
+    static constexpr int silenceMs = 3000;
+
+    // host and protocol may be set later; nothing is sent or parsed without them.
+    MidiLink(std::unique_ptr<MidiService> service, MidiPreferences& prefs, MidiHost* host = nullptr,
+             QObject* parent = nullptr);
+    ~MidiLink() override;
+
+    void setHost(MidiHost* h) { host = h; }
+    // The parser and request builders (midisr in the panel). Received blocks go to its
+    // parsemidimb3 on the GUI thread.
+    void setProtocol(MidiProtocol* p) { protocol = p; }
+    MidiProtocol* protocolLink() const { return protocol; }
+    MidiService& service() { return *svc; }
+    const MidiService& service() const { return *svc; }
+
+    // ---- port layer ----
+    // The first Refreshmidi, once: the start-up's opening of the remembered ports.
+    void start();
+    bool started() const { return startedOnce; }
+    // Rebuilds the client, both lists and reopens the remembered ports. A service that gives no
+    // client is reported and waited for, as a lost port is.
+    void Refreshmidi();
+    // The display names of one side's endpoints; row r of the window's list is entry r - 1,
+    // row 0 is "Select".
+    const QStringList& portNames(bool input) const { return side(input).names; }
+    int selectedRow(bool input) const { return side(input).row; }
+    void selectRow(bool input, int row);
+    // Opens the selected row (false with "Select" chosen) and remembers its name.
+    bool openSelected(bool input);
+    void close(bool input);
+    PortState state(bool input) const { return side(input).state; }
+    bool inputOpen() const { return inSide.state == PortState::Open; }
+    bool outputOpen() const { return outSide.state == PortState::Open; }
+    bool hasClient() const { return clientUp; }
+    void outlong(const ByteBuffer& mb) override;
+    void Midiclose();
+    // Tells the main window the ports' state: enabled, not enabled or disconnected.
+    void reportMidiok();
+
+    // "Loopback": sent messages go to the parser instead of the wire.
+    void setLoopback(bool on) { loopback = on; }
+    bool loopbackOn() const { return loopback; }
+    // Whether "Output: Long Data" rows are written (while the monitor is shown).
+    void setSendRows(bool on) { sendRows = on; }
+
+    // ---- display poll ----
+    void t1_Action();
+    const QTimer& t1() const { return pollTimer; }
+    // "Cont Disp Upd".
+    void setPolling(bool on) { pollingOn = on; }
+    // Set while the unit information window is open from its menu command.
+    bool fupdate = false;
+    // True while a poll tick would send its request.
+    bool pollAllowed() const;
+
+    // ---- counters ----
+    void incack();
+    void pointerr();
+    void Frmerr();
+    void Secerr();
+    // "Clear" resets the three error counts, not the acknowledgements.
+    void clearErrors();
+    std::int32_t pointerror() const { return pointErrors; }
+    std::int32_t secerror() const { return secErrors; }
+    std::int32_t frmerror() const { return frmErrors; }
+    std::int32_t ackcnt() const { return acks; }
+
+    // ---- the watch ----
+    // Compares the service and its port lists with what is open; marks lost ports and reopens
+    // returning ones. Runs once a second, and after a failed send or open.
+    void watch();
+    bool unitSilent() const { return silent; }
+    // Milliseconds since the last block from the unit; nothing before the first one.
+    std::optional<qint64> msSinceReply() const;
+    // Re-evaluates the silence (a timer does this four times a second).
+    void checkSilence();
+    // The monotonic milliseconds the silence is measured in; tests set their own clock.
+    void setClock(std::function<qint64()> clock);
+
+    // kind 0: output, 1: input; the text of the service's error report.
+    static QString errorText(int kind, int code);
+
+signals:
+    // Rows for the monitor's input and output lists, newest first.
+    void inputRow(const std::string& row);
+    void outputRow(const std::string& row);
+    // A port list or a selected row changed.
+    void listsChanged();
+    // A side opened, closed, was lost or came back.
+    void portsChanged();
+    void countersChanged();
+    void unitSilentChanged(bool silent);
+    // Something the user must be told in a message box.
+    void message(const QString& text);
+
+private:
+    struct Side {
+        QStringList names;
+        // The row of the endpoint the service offers as its default; 0 for none.
+        int defaultRow = 0;
+        int row = 0;
+        PortState state = PortState::Closed;
+        // The name opened last; the name a lost side waits for.
+        QString openName;
+    };
+
+    Side& side(bool input) { return input ? inSide : outSide; }
+    const Side& side(bool input) const { return input ? inSide : outSide; }
+    bool createClient(bool quiet);
+    bool relist(bool input);
+    void setupList(bool input);
+    bool openRow(bool input, int row);
+    void closeService(bool input);
+    // A row for the side's own list: the input list for the input, the output list otherwise.
+    void portRow(bool input, const std::string& row);
+    void markLost(bool input, const char* why);
+    bool reopenLost(bool input);
+    void resumeAfterReturn();
+    void received(const ByteBuffer& mb);
+    void restartSilenceClock();
+
+    // Declared before the service: the service is destroyed first, so no delivery outlives
+    // the receive path.
+    ReceivePath receivePath;
+    std::unique_ptr<MidiService> svc;
+    MidiPreferences& prefs;
+    MidiHost* host;
+    MidiProtocol* protocol = nullptr;
+    Side inSide;
+    Side outSide;
+    bool clientUp = false;
+    bool startedOnce = false;
+    bool loopback = false;
+    bool sendRows = false;
+    bool pollingOn = true;
+    QTimer pollTimer;
+    QTimer watchTimer;
+    QTimer silenceTimer;
+    int pollCounter = 0;
+    std::int32_t pointErrors = 0;
+    std::int32_t secErrors = 0;
+    std::int32_t frmErrors = 0;
+    std::int32_t acks = 0;
+    QElapsedTimer monotonic;
+    std::function<qint64()> now;
+    // When the last reply came, or the silence watch last (re)started.
+    qint64 quietSince = 0;
+    std::optional<qint64> lastReply;
+    bool silent = false;
+};

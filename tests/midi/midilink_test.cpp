@@ -1,0 +1,273 @@
+// The MIDI link without any window, on the in-memory service: lost and returning ports, a MIDI
+// service that goes and comes back, sends that did not happen, and a unit that falls silent.
+#include "linkfixture.h"
+
+#include "midi/inprocessmidiservice.h"
+#include "midi/midilink.h"
+#include "midi/midiservicechain.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QCoreApplication& coreApp() {
+    static int argc = 1;
+    static char name[] = "midilink_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    return *app;
+}
+
+const ByteBuffer revisionRequest{0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7};
+
+class Link : public ::testing::Test {
+protected:
+    void SetUp() override {
+        coreApp();
+        auto s = std::make_unique<InProcessMidiService>();
+        svc = s.get();
+        svc->addSource({"RX-9", "MIDI", ""});
+        svc->addDestination({"RX-9", "MIDI", ""});
+        prefs.values["minport"] = "RX-9:MIDI";
+        prefs.values["moutport"] = "RX-9:MIDI";
+        link = std::make_unique<MidiLink>(std::move(s), prefs, &host);
+        link->setProtocol(&proto);
+        link->setSendRows(true);
+        link->setClock([this] { return clock; });
+        QObject::connect(link.get(), &MidiLink::inputRow,
+                         [this](const std::string& r) { inRows.push_back(r); });
+        QObject::connect(link.get(), &MidiLink::outputRow,
+                         [this](const std::string& r) { outRows.push_back(r); });
+        QObject::connect(link.get(), &MidiLink::message,
+                         [this](const QString& m) { messages << m; });
+        link->start();
+        ASSERT_TRUE(link->inputOpen() && link->outputOpen());
+        proto.calls.clear();
+    }
+    // The calls the protocol received that were requests of the display poll.
+    int polls() const {
+        int n = 0;
+        for (const auto& c : proto.calls)
+            n += c.rfind("cmd7e2data 0E", 0) == 0 || c.rfind("rqconfig 15", 0) == 0;
+        return n;
+    }
+    std::size_t sentCount() const { return svc->destination(0).received.size(); }
+
+    PrefsRecorder prefs;
+    HostRecorder host;
+    ProtocolRecorder proto;
+    InProcessMidiService* svc = nullptr;
+    std::unique_ptr<MidiLink> link;
+    std::vector<std::string> inRows;
+    std::vector<std::string> outRows;
+    QStringList messages;
+    qint64 clock = 0;
+};
+
+TEST_F(Link, LostOutputStopsThePollAndReopensByItsRememberedName) {
+    svc->removeDestination(0);
+    link->watch();
+    EXPECT_EQ(link->state(false), MidiLink::PortState::Lost);
+    EXPECT_TRUE(link->inputOpen());
+    EXPECT_EQ(outRows.back(), "outport: lost RX-9:MIDI");
+    EXPECT_EQ(host.lost, 1);
+    EXPECT_EQ(prefs.values["moutport"], "RX-9:MIDI");
+    for (int i = 0; i < 3; ++i)
+        link->t1_Action();
+    EXPECT_EQ(polls(), 0);
+    EXPECT_TRUE(messages.isEmpty());
+
+    // Another port arriving does not stand in for the remembered one.
+    svc->addDestination({"Other", "port", ""});
+    link->watch();
+    EXPECT_EQ(link->state(false), MidiLink::PortState::Lost);
+    EXPECT_EQ(link->portNames(false), QStringList{"Other:port"});
+
+    svc->addDestination({"RX-9", "MIDI", ""});
+    link->watch();
+    EXPECT_TRUE(link->outputOpen());
+    EXPECT_EQ(svc->openDestinationIndex, 1u);
+    EXPECT_EQ(link->selectedRow(false), 2);
+    EXPECT_EQ(outRows.back(), "outport: reopened RX-9:MIDI");
+    EXPECT_EQ(host.midiok.back(), true);
+    // The unit's state and display are asked for again, then the poll goes on.
+    EXPECT_EQ(proto.calls, (std::vector<std::string>{"rqallconfig", "cmd7e2data 0E 00 01"}));
+    proto.calls.clear();
+    link->t1_Action();
+    EXPECT_EQ(polls(), 1);
+}
+
+TEST_F(Link, LostInputIsReopenedAndItsDataFlowsAgain) {
+    svc->removeSource(0);
+    link->watch();
+    EXPECT_EQ(link->state(true), MidiLink::PortState::Lost);
+    EXPECT_EQ(inRows.back(), "inport: lost RX-9:MIDI");
+    svc->addSource({"RX-9", "MIDI", ""});
+    link->watch();
+    EXPECT_TRUE(link->inputOpen());
+    EXPECT_TRUE(svc->feed(0, bytes({0xF8})));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(proto.calls.back(), "parsemidimb3 F8 ");
+}
+
+TEST_F(Link, AServiceThatStopsIsWaitedForAndJoinedAgain) {
+    svc->stopService();
+    link->watch();
+    EXPECT_FALSE(link->hasClient());
+    EXPECT_EQ(link->state(true), MidiLink::PortState::Lost);
+    EXPECT_EQ(link->state(false), MidiLink::PortState::Lost);
+    EXPECT_EQ(outRows.back(), "outport: MIDI service changed, waiting for RX-9:MIDI");
+    EXPECT_TRUE(link->portNames(false).isEmpty());
+    link->watch(); // still gone: nothing more happens, nothing is said
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(host.lost, 1);
+
+    svc->restartService();
+    link->watch();
+    EXPECT_TRUE(link->hasClient());
+    EXPECT_TRUE(link->inputOpen());
+    EXPECT_TRUE(link->outputOpen());
+    EXPECT_EQ(proto.calls, (std::vector<std::string>{"rqallconfig", "cmd7e2data 0E 00 01"}));
+    link->outlong(revisionRequest);
+    EXPECT_EQ(sentCount(), 1u);
+}
+
+// A send that did not happen is never logged as sent.
+TEST_F(Link, OnlyMessagesThatLeftAreLoggedAsSent) {
+    link->outlong(revisionRequest);
+    EXPECT_EQ(outRows.back(), "Output: Long Data F0 7E 7F 11 00 F7 ");
+
+    // The destination goes between two watches: the refused send finds it gone at once.
+    svc->removeDestination(0);
+    link->outlong(revisionRequest);
+    EXPECT_EQ(outRows[outRows.size() - 2],
+              "Output: not sent, the service refused it: F0 7E 7F 11 00 F7 ");
+    EXPECT_EQ(outRows.back(), "outport: lost RX-9:MIDI");
+    EXPECT_EQ(link->state(false), MidiLink::PortState::Lost);
+    EXPECT_TRUE(messages.isEmpty()) << "a lost port is no error box";
+
+    link->outlong(revisionRequest);
+    EXPECT_EQ(outRows.back(), "Output: not sent, output disconnected: F0 7E 7F 11 00 F7 ");
+
+    // A refusal with the port still there is the service's error, reported as before.
+    svc->addDestination({"RX-9", "MIDI", ""});
+    link->watch();
+    svc->sendCode = 1;
+    link->outlong(revisionRequest);
+    EXPECT_EQ(messages, QStringList{"1: Output In Use"});
+    EXPECT_TRUE(link->outputOpen());
+}
+
+TEST_F(Link, SilenceIsReportedAfterThreeSecondsAndClearedByTheNextReply) {
+    clock = 2999;
+    link->checkSilence();
+    EXPECT_FALSE(link->unitSilent());
+    clock = 3000;
+    link->checkSilence();
+    EXPECT_TRUE(link->unitSilent());
+    EXPECT_EQ(host.silent, std::vector<bool>{true});
+
+    clock = 5000;
+    svc->feed(0, bytes({0xF0, 0x7E, 0x7F, 0x7F, 0x00, 0xF7}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(link->unitSilent());
+    EXPECT_EQ(host.silent, (std::vector<bool>{true, false}));
+    EXPECT_EQ(link->msSinceReply(), 0);
+    clock = 7999;
+    link->checkSilence();
+    EXPECT_FALSE(link->unitSilent());
+    EXPECT_EQ(link->msSinceReply(), 2999);
+}
+
+// Without requests going out no answer is due: a paused poll, a closed or lost port.
+TEST_F(Link, NoSilenceWhileNothingIsAsked) {
+    link->fupdate = true;
+    clock = 10000;
+    link->checkSilence();
+    EXPECT_FALSE(link->unitSilent());
+    link->fupdate = false;
+    clock = 12999;
+    link->checkSilence();
+    EXPECT_FALSE(link->unitSilent()) << "the pause restarts the three seconds";
+    clock = 13000;
+    link->checkSilence();
+    EXPECT_TRUE(link->unitSilent());
+
+    svc->removeDestination(0);
+    link->watch();
+    link->checkSilence();
+    EXPECT_FALSE(link->unitSilent());
+    EXPECT_EQ(host.silent, (std::vector<bool>{true, false}));
+}
+
+TEST_F(Link, ClosingByHandIsNotALossAndIsNotReopened) {
+    link->close(false);
+    svc->removeDestination(0);
+    svc->addDestination({"RX-9", "MIDI", ""});
+    link->watch();
+    EXPECT_EQ(link->state(false), MidiLink::PortState::Closed);
+    EXPECT_EQ(host.lost, 0);
+    // The poll goes on and its requests are logged as not sent.
+    link->t1_Action();
+    EXPECT_EQ(polls(), 1);
+    link->outlong(revisionRequest);
+    EXPECT_EQ(outRows.back(), "Output: not sent, output closed: F0 7E 7F 11 00 F7 ");
+}
+
+} // namespace
+
+namespace {
+
+// Real ports first, the simulated unit last: opened when nothing is remembered, and each side
+// reaches the service that lists its endpoint.
+TEST(ServiceChain, ListsTheSecondServiceLastAndRoutesEachSideToItsOwner) {
+    coreApp();
+    auto realPorts = std::make_unique<InProcessMidiService>();
+    auto simulated = std::make_unique<InProcessMidiService>();
+    InProcessMidiService* real = realPorts.get();
+    InProcessMidiService* sim = simulated.get();
+    real->addSource({"RX-9", "MIDI", ""});
+    real->addDestination({"RX-9", "MIDI", ""});
+    sim->addSource({"RX-9 Simulator", "RX-9 Simulator", "", true});
+    sim->addDestination({"RX-9 Simulator", "RX-9 Simulator", "", true});
+
+    PrefsRecorder prefs;
+    ProtocolRecorder proto;
+    MidiLink link(std::make_unique<MidiServiceChain>(std::move(realPorts), std::move(simulated)),
+                  prefs);
+    link.setProtocol(&proto);
+    link.start();
+    EXPECT_EQ(link.portNames(false), (QStringList{"RX-9:MIDI", "RX-9 Simulator:RX-9 Simulator"}));
+    EXPECT_EQ(link.selectedRow(false), 2);
+    EXPECT_EQ(link.selectedRow(true), 2);
+    EXPECT_EQ(prefs.values["moutport"], "RX-9 Simulator:RX-9 Simulator");
+    link.outlong(revisionRequest);
+    EXPECT_EQ(sim->destination(0).received.size(), 1u);
+    EXPECT_TRUE(sim->feed(0, bytes({0xF8})));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(proto.calls.back(), "parsemidimb3 F8 ");
+
+    // The user picks the real unit: the simulated one is let go on both sides.
+    for (bool input : {true, false}) {
+        link.selectRow(input, 1);
+        ASSERT_TRUE(link.openSelected(input));
+    }
+    link.outlong(revisionRequest);
+    EXPECT_EQ(real->destination(0).received.size(), 1u);
+    EXPECT_EQ(sim->destination(0).received.size(), 1u);
+    EXPECT_FALSE(sim->feed(0, bytes({0xF8})));
+    EXPECT_TRUE(real->feed(0, bytes({0xF8})));
+
+    // A real MIDI service that is missing still leaves the simulated unit.
+    real->refuseClient = true;
+    prefs.values.clear();
+    link.Refreshmidi();
+    EXPECT_EQ(link.portNames(true), QStringList{"RX-9 Simulator:RX-9 Simulator"});
+    EXPECT_TRUE(link.inputOpen());
+}
+
+} // namespace
