@@ -200,7 +200,12 @@ bool RtMidiService::serviceChanged() {
         std::find(wanted.begin(), wanted.end(), RtMidi::UNIX_JACK) != wanted.end();
     if (!jackWanted) return false;
     if (jackWatch) return jackWatch->serverGone();
+#if defined(RX9_WITH_JACK)
     return jackServerRuns();
+#else
+    // Without JACK's library a server that starts later is not looked for.
+    return false;
+#endif
 }
 
 std::vector<MidiEndpointInfo> RtMidiService::list(bool inputs, std::vector<Listed>& listed) {
