@@ -1,7 +1,7 @@
 // Where the panel, built or installed, finds its definition file and keeps its preferences.
-#include "datapaths.h"
+#include "app/datapaths.h"
 
-#include "definitionfile.h"
+#include "configedit/definitionfile.h"
 
 #include <QDir>
 #include <QFileInfo>

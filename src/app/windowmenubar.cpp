@@ -1,7 +1,7 @@
 // Puts the application's menu bar at the top of a window, above the window's designed area.
-#include "windowmenubar.h"
+#include "app/windowmenubar.h"
 
-#include "anchors.h"
+#include "utils/anchors.h"
 
 #include <QMainWindow>
 #include <QMenuBar>

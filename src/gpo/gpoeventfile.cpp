@@ -1,7 +1,7 @@
 // Reading and atomic writing of GPO event files.
 #include "gpo/gpoeventfile.h"
 
-#include "atomicsave.h"
+#include "utils/atomicsave.h"
 
 #include <QFile>
 

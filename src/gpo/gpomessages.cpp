@@ -1,7 +1,7 @@
 // GPO masks, records and message bodies.
 #include "gpo/gpomessages.h"
 
-#include "qvsr.h"
+#include "utils/qvsr.h"
 
 namespace gpomsg {
 

@@ -1,9 +1,9 @@
 // The three unit setup commands: file dialogs, difference list and messages over the transfer.
-#include "setupcommands.h"
+#include "setup/setupcommands.h"
 
-#include "definitionfile.h"
-#include "dialogs.h"
-#include "setuptransfer.h"
+#include "configedit/definitionfile.h"
+#include "utils/dialogs.h"
+#include "setup/setuptransfer.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,7 +3,7 @@
 // setup file and the transfer.
 #pragma once
 
-#include "setupfile.h"
+#include "setup/setupfile.h"
 
 #include <QObject>
 #include <QString>

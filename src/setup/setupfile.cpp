@@ -1,9 +1,9 @@
 // The unit setup file (.rx9setup): reader, writer and the difference against the unit.
-#include "setupfile.h"
+#include "setup/setupfile.h"
 
-#include "atomicsave.h"
-#include "definitionfile.h"
-#include "menuline.h"
+#include "utils/atomicsave.h"
+#include "configedit/definitionfile.h"
+#include "utils/menuline.h"
 
 #include <QFile>
 

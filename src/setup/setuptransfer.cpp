@@ -1,7 +1,7 @@
 // Reads configuration items from the unit and writes them back, paced.
-#include "setuptransfer.h"
+#include "setup/setuptransfer.h"
 
-#include "midisr.h"
+#include "protocol/midisr.h"
 
 #include <set>
 

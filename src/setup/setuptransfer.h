@@ -3,7 +3,7 @@
 // builders and hears it through SetupReceiver; needs nothing above Qt Core.
 #pragma once
 
-#include "receivers.h"
+#include "protocol/receivers.h"
 
 #include <QObject>
 #include <QTimer>

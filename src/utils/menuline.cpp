@@ -1,7 +1,7 @@
 // The reader of the definition file's menu lines.
-#include "menuline.h"
+#include "utils/menuline.h"
 
-#include "qvsr.h"
+#include "utils/qvsr.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // A modal list of rows under column headers, with a line of text and one or two buttons.
-#include "tabledialog.h"
+#include "utils/tabledialog.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

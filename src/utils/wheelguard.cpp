@@ -1,5 +1,5 @@
 // Keeps a mouse wheel passing over a control from changing it unless it has the focus.
-#include "wheelguard.h"
+#include "utils/wheelguard.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // What the GPO editor sends to the unit: "Write to RX-9", the delayed configuration message, the
 // output toggles and "Clear GPO", the refusals, and the output row's colours.
 #include "fakes.h"
-#include "midi7d.h"
+#include "protocol/midi7d.h"
 #include "quietreceivers.h"
 
 #include <QCheckBox>

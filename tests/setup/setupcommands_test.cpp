@@ -1,9 +1,9 @@
 // The three unit setup commands as the user meets them, against the simulated unit: the saved
 // file, a hand-edited file loaded back, the difference list, a bad file and a unit that stops
 // answering; and the table dialog the real seam shows.
-#include "setupcommands.h"
+#include "setup/setupcommands.h"
 #include "setuprig.h"
-#include "tabledialog.h"
+#include "utils/tabledialog.h"
 
 #include "dialogrecorder.h"
 

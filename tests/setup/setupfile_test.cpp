@@ -1,7 +1,7 @@
 // The unit setup file: what it says for a person, its round trip, and the bad files it refuses
 // with the line named.
-#include "definitionfile.h"
-#include "setupfile.h"
+#include "configedit/definitionfile.h"
+#include "setup/setupfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,10 +3,10 @@
 // in order. The unit can be told to stop answering after a number of messages.
 #pragma once
 
-#include "midisr.h"
+#include "protocol/midisr.h"
 #include "quietreceivers.h"
-#include "receivers.h"
-#include "setuptransfer.h"
+#include "protocol/receivers.h"
+#include "setup/setuptransfer.h"
 #include "simunit.h"
 
 #include <QCoreApplication>

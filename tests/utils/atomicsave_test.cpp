@@ -1,5 +1,5 @@
 // The whole-file writer on a full disk, under a file size limit and in a missing folder.
-#include "atomicsave.h"
+#include "utils/atomicsave.h"
 #include "fulldisk.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Answers every message box and file dialog of a screenshot run, so that nothing blocks.
 #include "shotdialogs.h"
 
-#include "tabledialog.h"
+#include "utils/tabledialog.h"
 
 void ShotDialogs::message(const QString& text) {
     shown << text;
