@@ -129,25 +129,22 @@ bool SetupCommands::readFile(const QString& path, const char* title, SetupFile& 
 }
 
 void SetupCommands::loadUnitSetup() {
-    if (!startable()) return;
-    const QString path = chooseFile(loadTitle);
-    SetupFile file;
-    if (path.isEmpty()) return end({});
-    if (!readFile(path, loadTitle, file)) return;
-    afterRead([this, path, file] { compared(path, file, true); });
-    std::vector<std::uint8_t> items;
-    for (const auto& [item, value] : file.items)
-        items.push_back(item);
-    transfer.read(items, false);
+    readAndCompare(loadTitle, true);
 }
 
 void SetupCommands::compareWithUnit() {
+    readAndCompare(compareTitle, false);
+}
+
+// Reads a chosen file, then the unit's values of its items, and shows the differences (offering
+// to send them for a load).
+void SetupCommands::readAndCompare(const char* title, bool offerToSend) {
     if (!startable()) return;
-    const QString path = chooseFile(compareTitle);
+    const QString path = chooseFile(title);
     SetupFile file;
     if (path.isEmpty()) return end({});
-    if (!readFile(path, compareTitle, file)) return;
-    afterRead([this, path, file] { compared(path, file, false); });
+    if (!readFile(path, title, file)) return;
+    afterRead([this, path, file, offerToSend] { compared(path, file, offerToSend); });
     std::vector<std::uint8_t> items;
     for (const auto& [item, value] : file.items)
         items.push_back(item);

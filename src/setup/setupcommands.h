@@ -52,6 +52,7 @@ private:
     bool startable();
     QString chooseFile(const char* title);
     bool readFile(const QString& path, const char* title, SetupFile& file);
+    void readAndCompare(const char* title, bool offerToSend);
     void afterRead(std::function<void()> next);
     void onFinished();
     void saved(const QString& path);
