@@ -51,9 +51,51 @@ void MonitorList::insertTop(std::string_view text) {
 
 void MonitorList::clear() {
     store.clear();
+    longRows.clear();
     updateScrollBar();
     verticalScrollBar()->setValue(0);
     viewport()->update();
+}
+
+namespace {
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Whether row holds a byte, two hexadecimal digits standing alone, at i.
+bool byteAt(std::string_view row, std::size_t i) {
+    return i + 1 < row.size() && isHexDigit(row[i]) && isHexDigit(row[i + 1]) &&
+           (i == 0 || row[i - 1] == ' ') && (i + 2 == row.size() || row[i + 2] == ' ');
+}
+
+} // namespace
+
+QString MonitorList::shownText(std::string_view row) {
+    // A row with more bytes needs at least three characters for each of them.
+    if (row.size() < 3 * (shownBytes + 1) - 1)
+        return QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size()));
+    std::size_t bytes = 0;
+    std::size_t cut = 0;
+    for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+        if (!byteAt(row, i)) continue;
+        if (++bytes == shownBytes) cut = i + 2;
+        ++i;
+    }
+    if (bytes <= shownBytes)
+        return QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size()));
+    return QString::fromUtf8(row.data(), static_cast<qsizetype>(cut)) +
+           QStringLiteral(" \u2026 (%1 bytes)").arg(bytes);
+}
+
+QString MonitorList::shownRow(std::size_t index) {
+    const std::string_view text = store.row(index);
+    if (text.size() < 3 * (shownBytes + 1) - 1)
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const std::uint64_t id = store.rowId(index);
+    auto found = longRows.find(id);
+    if (found == longRows.end()) found = longRows.emplace(id, shownText(text)).first;
+    return found->second;
 }
 
 void MonitorList::paintEvent(QPaintEvent*) {
@@ -62,12 +104,16 @@ void MonitorList::paintEvent(QPaintEvent*) {
     const int h = rowHeight();
     const auto first = static_cast<std::size_t>(verticalScrollBar()->value());
     const int width = viewport()->width() - 4;
+    // Long rows that left the view leave the cache.
+    const std::uint64_t newest = store.size() > first ? store.rowId(first) : 0;
+    std::erase_if(longRows, [&](const auto& entry) {
+        return entry.first > newest ||
+               newest - entry.first > static_cast<std::uint64_t>(visibleRows());
+    });
     for (int line = 0; line <= visibleRows(); ++line) {
         const std::size_t index = first + static_cast<std::size_t>(line);
         if (index >= store.size()) break;
-        const std::string_view text = store.row(index);
-        p.drawText(QRect(2, line * h, width, h), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        p.drawText(QRect(2, line * h, width, h), Qt::AlignLeft | Qt::AlignVCenter, shownRow(index));
     }
 }
 

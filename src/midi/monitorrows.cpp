@@ -14,6 +14,7 @@ void MonitorRows::insertTop(std::string_view text) {
     c.text.append(text);
     c.ends[c.used++] = static_cast<std::uint32_t>(c.text.size());
     ++count;
+    ++inserted;
     if (count > maxRows) {
         --count;
         if (++firstInChunk == chunks.front()->used && chunks.size() > 1) {

@@ -20,6 +20,8 @@ public:
     void clear();
 
     std::size_t size() const { return count; }
+    // A number for the row at index that stays the same while newer rows arrive on top.
+    std::uint64_t rowId(std::size_t index) const { return inserted - 1 - index; }
     std::size_t cap() const { return maxRows; }
     // Row 0 is the newest. The view stays valid until the next insertTop or clear.
     std::string_view row(std::size_t index) const;
@@ -42,5 +44,6 @@ private:
     std::deque<std::unique_ptr<Chunk>> chunks;
     std::size_t firstInChunk = 0; // rows of chunks.front() already dropped
     std::size_t count = 0;
+    std::uint64_t inserted = 0;
     std::size_t maxRows;
 };

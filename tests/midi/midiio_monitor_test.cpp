@@ -291,4 +291,31 @@ TEST_F(MidiMonitor, ListShowsTheNewestRowFirstAndKeepsAScrolledViewSteady) {
     EXPECT_EQ(list.rows().row(static_cast<std::size_t>(bar->value())), "row 89");
 }
 
+// A row shows at most the first 256 bytes, counted as lone pairs of hexadecimal digits; the
+// rest is summed up with the total. Shorter rows and rows of words show whole.
+TEST(MonitorRowText, LongRowsShowTheirFirstBytesAndTheTotal) {
+    auto hex = [](std::size_t count) {
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i)
+            out += i % 2 ? "7E " : "F0 ";
+        return out;
+    };
+    const std::string words(5000, 'x');
+    struct Case {
+        std::string row;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"realtime: F8 ", "realtime: F8 "},
+        {"in: " + hex(256), "in: " + hex(256)},
+        {"in: " + hex(257), "in: " + hex(255) + "7E \u2026 (257 bytes)"},
+        {"in: " + hex(3000) + " Front panel LED data",
+         "in: " + hex(255) + "7E \u2026 (3000 bytes)"},
+        {words, words},
+        {"label ABC " + hex(300), "label ABC " + hex(255) + "7E \u2026 (300 bytes)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MonitorList::shownText(c.row).toStdString(), c.shown) << c.row.substr(0, 40);
+}
+
 } // namespace

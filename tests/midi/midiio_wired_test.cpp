@@ -3,11 +3,15 @@
 #include "panelrig.h"
 #include "wheel.h"
 
+#include "midi/monitorlist.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +81,51 @@ TEST_F(WiredPanel, LoopbackTestSendTakesTheReceivedPath) {
     rig->window->sendmidi_Action();
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(rig->window->ackcnt(), 1);
+}
+
+// A megabyte of SysEx received whole: the list shows its first bytes and the total, the row
+// itself and the saved log keep every byte, and drawing the list with it in view works.
+TEST_F(WiredPanel, HugeSysExRowIsCutOnScreenAndSavedWhole) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    rig->window->setLogPath(dir.filePath("midiio.txt"));
+    rig->window->setvisible(true);
+    constexpr std::size_t size = 1 << 20;
+    std::vector<std::uint8_t> message(size);
+    message[0] = 0xF0;
+    message[1] = 0x7F;
+    message[2] = 0x7F;
+    message[3] = 0x05;
+    for (std::size_t i = 4; i + 1 < size; ++i)
+        message[i] = static_cast<std::uint8_t>(i & 0x7F);
+    message[size - 1] = 0xF7;
+    svc->feed(0, message);
+    QCoreApplication::processEvents();
+
+    MonitorList& list = *rig->window->ui().eListin;
+    ASSERT_GE(list.rowCount(), 1u);
+    const std::string_view row = list.rows().row(0);
+    ASSERT_EQ(row.size(), std::string("parsesysx: ").size() + 3 * size);
+    EXPECT_TRUE(row.starts_with("parsesysx: F0 7F 7F 05 04 05 06 "));
+    EXPECT_TRUE(row.ends_with(" 7D 7E F7 "));
+
+    const QString shown = MonitorList::shownText(row);
+    EXPECT_LT(shown.size(), 1000);
+    EXPECT_TRUE(shown.startsWith("parsesysx: F0 7F 7F 05 04 05 06 "));
+    // The 256th byte is 0xFF & 0x7F of index 255: 7F.
+    EXPECT_TRUE(shown.endsWith(QString::fromUtf8(" 7F \u2026 (1048576 bytes)")))
+        << shown.right(40).toStdString();
+
+    list.resize(400, 200);
+    EXPECT_FALSE(list.grab().isNull());
+
+    rig->window->PushButton1_Action();
+    QFile log(dir.filePath("midiio.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1].size(), static_cast<qsizetype>(row.size()));
+    EXPECT_EQ(lines[1].toStdString(), std::string(row));
 }
 
 } // namespace
