@@ -1,9 +1,14 @@
-// Monitor list insertion: a million rows at the top of one list. Reports the cost of the last
-// 10,000 insertions against the first 10,000, and the bytes held per row against the row text.
+// Monitor list insertion: a million rows at the top of one list, timed in windows of 10,000
+// insertions. Reports the median of the last ten windows against the median of the first ten
+// (one slow window, a page fault or another process, moves neither), the spread of all windows,
+// and the bytes held per row against the row text. Run each benchmark in a process of its own
+// ("./rx9 bench" does): one that runs after another inherits its heap.
 #include "midi/monitorlist.h"
 #include "midi/monitorrows.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -25,29 +30,41 @@ std::vector<std::string> sampleRows() {
         "parsesysx: F0 7E 7F 2E 0B 20 20 20 20 20 20 20 00 20 20 20 00 F7  Front panel LED data"};
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 template <class Insert>
 void runMillion(benchmark::State& state, Insert&& insert, std::size_t& textBytes) {
     const auto rows = sampleRows();
-    double firstNs = 0, lastNs = 0;
+    constexpr std::size_t compared = 10;
+    std::vector<double> windowNs;
     for (auto _ : state) {
         textBytes = 0;
+        windowNs.clear();
         using clock = std::chrono::steady_clock;
         auto mark = clock::now();
         for (std::size_t i = 0; i < total; ++i) {
             const std::string& r = rows[i % rows.size()];
             insert(r);
             textBytes += r.size();
-            if (i + 1 == window) {
-                firstNs = std::chrono::duration<double, std::nano>(clock::now() - mark).count();
-            } else if (i + 1 == total - window) {
-                mark = clock::now();
+            if ((i + 1) % window == 0) {
+                const auto now = clock::now();
+                windowNs.push_back(std::chrono::duration<double, std::nano>(now - mark).count());
+                mark = now;
             }
         }
-        lastNs = std::chrono::duration<double, std::nano>(clock::now() - mark).count();
     }
-    state.counters["first10k_us"] = firstNs / 1000;
-    state.counters["last10k_us"] = lastNs / 1000;
-    state.counters["last_over_first"] = lastNs / firstNs;
+    const std::vector<double> first(windowNs.begin(), windowNs.begin() + compared);
+    const std::vector<double> last(windowNs.end() - compared, windowNs.end());
+    const auto [lo, hi] = std::minmax_element(windowNs.begin(), windowNs.end());
+    state.counters["first10_median_us"] = median(first) / 1000;
+    state.counters["last10_median_us"] = median(last) / 1000;
+    state.counters["window_min_us"] = *lo / 1000;
+    state.counters["window_median_us"] = median(windowNs) / 1000;
+    state.counters["window_max_us"] = *hi / 1000;
+    state.counters["last_over_first"] = median(last) / median(first);
 }
 
 void BM_MonitorRowsMillion(benchmark::State& state) {
