@@ -5,7 +5,7 @@
 #include "midi/midiservice.h"
 #include "midi/portnames.h"
 
-#include <rtmidi/RtMidi.h>
+#include <RtMidi.h>
 
 #include <atomic>
 #include <memory>

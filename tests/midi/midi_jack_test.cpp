@@ -4,7 +4,7 @@
 #include "midi/rtmidiservice.h"
 #include "panelrig.h"
 
-#include <rtmidi/RtMidi.h>
+#include <RtMidi.h>
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "midi/rtmidiservice.h"
 #include "panelrig.h"
 
-#include <rtmidi/RtMidi.h>
+#include <RtMidi.h>
 
 #include <QCoreApplication>
 #include <QThread>
