@@ -1,6 +1,8 @@
 // One repaint of a monitor list full of ordinary rows, with and without a received megabyte of
 // SysEx at the top, side by side in one run on the offscreen platform. Each repeat times a batch
 // of repaints of either list, the two taking turns; the ratio compares their medians.
+#include "spread.h"
+
 #include "midi/monitorlist.h"
 
 #include <QApplication>
@@ -50,15 +52,6 @@ double timeRepaints(MonitorList& list) {
         list.viewport()->repaint();
     return std::chrono::duration<double, std::milli>(clock::now() - start).count() /
            repaintsPerRepeat;
-}
-
-struct Spread {
-    double min, median, max;
-};
-
-Spread spread(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
 }
 
 } // namespace

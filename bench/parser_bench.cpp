@@ -2,6 +2,8 @@
 // mixed stream: 30 fps time code quarter frames, clock, a front-panel reply and a full-frame
 // position. The decoders report to receivers that keep nothing, with the monitor hidden, so the
 // figure is the parser's own. Repeats alternate the two; the ratio compares their medians.
+#include "spread.h"
+
 #include "protocol/midisr.h"
 #include "protocol/receivers.h"
 
@@ -82,15 +84,6 @@ std::vector<ByteBuffer> mixedStream() {
     blocks.push_back(ByteBuffer(
         std::vector<std::uint8_t>{0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x21, 0x00, 0x00, 0x00, 0xF7}));
     return blocks;
-}
-
-struct Spread {
-    double min, median, max;
-};
-
-Spread spread(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
 }
 
 } // namespace
