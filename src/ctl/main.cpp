@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
 
     // Ctrl-C and SIGTERM end a running mtc or monitor with its summary: the handler writes to a
     // pipe, and the event loop notices it there.
-    bool stopAsked = false;
+    [[maybe_unused]] bool stopAsked = false;
 #ifdef Q_OS_UNIX
     std::unique_ptr<QSocketNotifier> notifier;
     if (::pipe(signalPipe) == 0) {

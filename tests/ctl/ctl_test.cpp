@@ -12,9 +12,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <csignal>
 
 using ctltest::Result;
 using ctltest::runCtl;
@@ -456,3 +458,37 @@ TEST(CtlPorts, ASilentUnitExitsThree) {
 }
 
 } // namespace
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// The program itself: Ctrl-C (SIGINT) and SIGTERM end mtc and monitor with their summary.
+TEST(CtlProgram, ASignalEndsMtcAndMonitorWithTheSummary) {
+    const struct {
+        const char* command;
+        int signal;
+        const char* summary;
+    } cases[] = {
+        {"mtc", SIGINT, "positions: "},
+        {"monitor", SIGTERM, "lines in: "},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        p.start(QStringLiteral(RX9CTL_PATH), {"--simulate", c.command});
+        ASSERT_TRUE(p.waitForStarted());
+        // Let it run until the first line shows it is live.
+        for (int i = 0; i < 100 && !p.canReadLine(); ++i)
+            p.waitForReadyRead(50);
+        ::kill(static_cast<pid_t>(p.processId()), c.signal);
+        ASSERT_TRUE(p.waitForFinished(5000)) << c.command;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        const QStringList lines =
+            QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_GT(lines.size(), 1) << c.command;
+        EXPECT_TRUE(lines.back().startsWith(c.summary)) << lines.back().toStdString();
+    }
+}
+
+} // namespace
+#endif
