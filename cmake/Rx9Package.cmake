@@ -3,6 +3,7 @@
 
 if(UNIX AND NOT APPLE)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/man/rx9panel.1 ${PROJECT_SOURCE_DIR}/docs/man/rx9sim.1
+    ${PROJECT_SOURCE_DIR}/docs/man/rx9ctl.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_SOURCE_DIR}/src/app/rx9panel.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -15,7 +16,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Control panel for the RX-9 timecode unit"
 set(CPACK_PACKAGE_DESCRIPTION "A desktop control panel for the RX-9 timecode generator, reader \
 and synchroniser, which it talks to over MIDI. It mirrors the unit's front panel, drives its \
 keys, edits its configuration and GPO event lists, and sets its clock. rx9sim serves a \
-simulated unit on virtual MIDI ports.")
+simulated unit on virtual MIDI ports; rx9ctl drives the unit from the command line.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

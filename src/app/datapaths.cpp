@@ -43,4 +43,15 @@ QString preferencesFolder(const QString& workingFolder) {
     return own;
 }
 
+QString panelPreferencesFile(const QString& workingFolder) {
+    const QString name = QStringLiteral("rx-9.ini");
+    const QString here = QDir(workingFolder).filePath(name);
+    if (QFileInfo(here).isFile()) return here;
+    // The folder preferencesFolder gives the panel, named without the program's own name.
+    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (generic.isEmpty()) return {};
+    const QString own = QDir(generic).filePath(QStringLiteral("rx9panel/") + name);
+    return QFileInfo(own).isFile() ? own : QString();
+}
+
 } // namespace datapaths

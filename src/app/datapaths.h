@@ -20,4 +20,9 @@ QString definitionFile(const QString& programFolder, const QString& workingFolde
 // the desktop menu, whatever its working folder, keeps its preferences in one place.
 QString preferencesFolder(const QString& workingFolder);
 
+// The panel's rx-9.ini as another program finds it without creating anything: in the working
+// folder when it holds one, otherwise in the panel's configuration folder (on Linux
+// ~/.config/rx9panel). Empty when neither holds one.
+QString panelPreferencesFile(const QString& workingFolder);
+
 } // namespace datapaths

@@ -224,36 +224,15 @@ void midiio::PushButton1_Action() {
 void midiio::sendmidi_Action() {
     std::string text = u.midistring->text().toStdString();
     if (text.empty()) return;
-    std::vector<std::uint8_t> bytes;
-    while (!text.empty()) {
-        const std::string token = qvsr::splitspace2(text);
-        bool ok = !token.empty() && token.size() <= 2;
-        unsigned value = 0;
-        for (char c : token) {
-            const int digit = (c >= '0' && c <= '9')   ? c - '0'
-                              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                              : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                       : -1;
-            if (digit < 0) ok = false;
-            value = value * 16 + static_cast<unsigned>(digit < 0 ? 0 : digit);
-        }
-        if (!ok) {
-            dialogs::message(token.empty()
-                                 ? QStringLiteral("The text holds an empty byte (two blanks in a "
-                                                  "row); nothing was sent.")
-                                 : QStringLiteral("\"") + QString::fromStdString(token) +
-                                       QStringLiteral("\" is not a hexadecimal byte (00 to FF); "
-                                                      "nothing was sent."));
-            return;
-        }
-        bytes.push_back(static_cast<std::uint8_t>(value));
-    }
-    ByteBuffer mb(std::move(bytes));
-    if (!lnk.loopbackOn() && !midimessage::isComplete(mb)) {
-        dialogs::message(QStringLiteral("The bytes do not form one complete MIDI message; nothing "
-                                        "was sent."));
+    // Loopback feeds the parser, which takes a fragment as well; the wire takes only a whole
+    // message.
+    const auto typed =
+        lnk.loopbackOn() ? midimessage::parseTyped(text) : midimessage::parseTypedMessage(text);
+    if (!typed.bytes) {
+        dialogs::message(QString::fromStdString(typed.error));
         return;
     }
+    const ByteBuffer& mb = *typed.bytes;
     outlong(mb);
 }
 

@@ -1,6 +1,10 @@
 // The well-formedness check applied before anything is sent.
 #include "midi/midimessage.h"
 
+#include "utils/qvsr.h"
+
+#include <vector>
+
 namespace {
 
 // Data bytes a status byte takes; -1 for F0, F7 and the undefined F4, F5.
@@ -53,6 +57,39 @@ bool isComplete(const ByteBuffer& mb) {
     for (std::size_t i = 1; i < b.size(); ++i)
         if (b[i] >= 0x80) return false;
     return true;
+}
+
+TypedBytes parseTyped(std::string text) {
+    std::vector<std::uint8_t> bytes;
+    while (!text.empty()) {
+        const std::string token = qvsr::splitspace2(text);
+        bool ok = !token.empty() && token.size() <= 2;
+        unsigned value = 0;
+        for (char c : token) {
+            const int digit = (c >= '0' && c <= '9')   ? c - '0'
+                              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                              : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                       : -1;
+            if (digit < 0) ok = false;
+            value = value * 16 + static_cast<unsigned>(digit < 0 ? 0 : digit);
+        }
+        if (!ok) {
+            return {std::nullopt,
+                    token.empty()
+                        ? "The text holds an empty byte (two blanks in a row); nothing was sent."
+                        : "\"" + token +
+                              "\" is not a hexadecimal byte (00 to FF); nothing was sent."};
+        }
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    return {ByteBuffer(std::move(bytes)), {}};
+}
+
+TypedBytes parseTypedMessage(const std::string& text) {
+    TypedBytes typed = parseTyped(text);
+    if (typed.bytes && !isComplete(*typed.bytes))
+        return {std::nullopt, "The bytes do not form one complete MIDI message; nothing was sent."};
+    return typed;
 }
 
 } // namespace midimessage

@@ -243,32 +243,7 @@ QString Main::versionTitle(int major, int minor, int build) {
 }
 
 QString Main::modeName(int m) {
-    static const char* const names[] = {
-        "Virtual Machine",
-        "5pin Midi",
-        "USB Midi",
-        "LTC Position",
-        "Generator",
-        "LTC User",
-        "RTC",
-        "Biphase",
-        "Config",
-        "Set Locate Point",
-        "Set RTC",
-        "Test/Ref Freq",
-        "Test/WClock Freq",
-        "Test/LTC Phase",
-        "Test/Din Midi Phase",
-        "Test/USB Midi Phase",
-        "Test/Virtual Mcn-LTC",
-        "Test/Virtual Mcn-USB Midi",
-        "Test/Virtual Mcn-Din Midi",
-        "Test/LTC-USB Midi",
-        "Test/LTC-Din Midi",
-        "Test/USB Midi-Din Midi",
-    };
-    if (m < 0 || m >= static_cast<int>(std::size(names))) return {};
-    return QString::fromLatin1(names[m]);
+    return QString::fromLatin1(FrontPanel::modeName(m));
 }
 
 void Main::Setled(const FrontPanel& panel) {
@@ -288,16 +263,8 @@ void Main::Setled(const FrontPanel& panel) {
         --m_configtout;
     }
 
-    const QString chars = QString::fromLatin1(panel.chars.data(), int(panel.chars.size()));
-    const int f = panel.format;
-    QString text;
-    if (f == 0)
-        text = chars.mid(0, 2) + u':' + chars.mid(2, 2) + u':' + chars.mid(4, 2) + u':' +
-               chars.mid(6, 2);
-    else if (f <= 8)
-        text = chars.left(f) + u'.' + chars.mid(f);
-    else
-        text = chars;
+    const std::string shown = panel.displayText();
+    const QString text = QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
     m_mpoz->setcaption(text);
 
     m_rtcFitted = panel.rtcFitted;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 // Front-panel display data, reply 0x2E; its data bytes (after unpacking):
@@ -39,6 +40,45 @@ struct FrontPanel {
         p.rtcFitted = d[10] & 0x80;
         p.mode = d[10] & 0x7F;
         return p;
+    }
+    // The eight characters as the display shows them: a timecode with colons (format 0), a point
+    // after that many characters (1-8), or as they stand (9-15).
+    std::string displayText() const {
+        const std::string c(chars.begin(), chars.end());
+        if (format == 0)
+            return c.substr(0, 2) + ':' + c.substr(2, 2) + ':' + c.substr(4, 2) + ':' +
+                   c.substr(6, 2);
+        if (format <= 8) return c.substr(0, format) + '.' + c.substr(format);
+        return c;
+    }
+    // The name of display mode m (0-21); empty for any other number.
+    static const char* modeName(int m) {
+        static const char* const names[] = {
+            "Virtual Machine",
+            "5pin Midi",
+            "USB Midi",
+            "LTC Position",
+            "Generator",
+            "LTC User",
+            "RTC",
+            "Biphase",
+            "Config",
+            "Set Locate Point",
+            "Set RTC",
+            "Test/Ref Freq",
+            "Test/WClock Freq",
+            "Test/LTC Phase",
+            "Test/Din Midi Phase",
+            "Test/USB Midi Phase",
+            "Test/Virtual Mcn-LTC",
+            "Test/Virtual Mcn-USB Midi",
+            "Test/Virtual Mcn-Din Midi",
+            "Test/LTC-USB Midi",
+            "Test/LTC-Din Midi",
+            "Test/USB Midi-Din Midi",
+        };
+        if (m < 0 || m >= static_cast<int>(std::size(names))) return "";
+        return names[m];
     }
     std::array<std::uint8_t, dataCount> data() const {
         std::array<std::uint8_t, dataCount> d{};

@@ -68,6 +68,21 @@ TEST_F(DataPaths, PreferencesStayInTheWorkingFolderOnlyWhenItHoldsAnIniFile) {
     EXPECT_EQ(datapaths::preferencesFolder(work), work);
 }
 
+TEST_F(DataPaths, AnotherProgramFindsThePanelsPreferencesWithoutCreatingAny) {
+    const QString elsewhere = root.filePath("elsewhere");
+    const QString own = datapaths::preferencesFolder(work);
+    QFile::remove(own + "/rx-9.ini");
+    QCoreApplication::setApplicationName(QStringLiteral("rx9ctl"));
+    EXPECT_EQ(datapaths::panelPreferencesFile(elsewhere), QString());
+    touch(own + "/rx-9.ini");
+    EXPECT_EQ(datapaths::panelPreferencesFile(elsewhere), own + "/rx-9.ini");
+    touch(work + "/rx-9.ini");
+    EXPECT_EQ(datapaths::panelPreferencesFile(work), work + "/rx-9.ini");
+    QCoreApplication::setApplicationName(QStringLiteral("rx9panel"));
+    QFile::remove(own + "/rx-9.ini");
+    EXPECT_FALSE(QDir(elsewhere).exists());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

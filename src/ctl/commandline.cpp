@@ -1,0 +1,338 @@
+// rx9ctl's command line: commands, options and help texts.
+#include "ctl/commandline.h"
+
+#include <QRegularExpression>
+
+#include <map>
+
+namespace ctl {
+
+namespace {
+
+const char* const overview =
+    "Usage: rx9ctl [--in NAME --out NAME | --simulate] COMMAND ...\n"
+    "\n"
+    "Talks to the RX-9 timecode unit over MIDI.\n"
+    "\n"
+    "Commands:\n"
+    "  ports [--json]                  the MIDI inputs and outputs, by the panel's names\n"
+    "  status [--json]                 revision, display, LEDs, configuration, generator reset\n"
+    "  locate HH:MM:SS:FF              locate the unit (MIDI Machine Control)\n"
+    "  key up|down|left|right          press one of the four front-panel keys\n"
+    "  genrst HH:MM:SS:FF              set the generator-reset time\n"
+    "  rtc set [--time ISO-8601]       set the unit's clock (default: this computer's clock)\n"
+    "  gpo write FILE.qvt              send a GPO event file to the unit\n"
+    "  gpo out BITS | gpo clear        switch the general-purpose outputs\n"
+    "  config get [ITEM...] [--json]   read configuration items\n"
+    "  config set ITEM VALUE           set one configuration item\n"
+    "  config save FILE                save the unit's setup to a file\n"
+    "  config load FILE [--dry-run]    send the items of a setup file that differ\n"
+    "  config diff FILE [--json]       list the items of a setup file that differ\n"
+    "  mtc [--seconds N]               print the time code as it runs\n"
+    "  monitor [--seconds N] [--raw]   print every message in and out\n"
+    "  send HEX...                     send one typed MIDI message\n"
+    "\n"
+    "Options:\n"
+    "  --in NAME     the MIDI input the unit sends to (see \"rx9ctl ports\")\n"
+    "  --out NAME    the MIDI output the unit listens on\n"
+    "  --simulate    talk to a simulated RX-9 inside this program\n"
+    "  --help        this text; \"rx9ctl COMMAND --help\" describes a command\n"
+    "\n"
+    "Without --in and --out rx9ctl uses the ports the panel remembered in its rx-9.ini: in the\n"
+    "working folder when it holds one, otherwise in the panel's configuration folder\n"
+    "(~/.config/rx9panel on Linux).\n"
+    "\n"
+    "Exit codes: 0 success, 1 usage, 2 no such port, 3 the unit did not answer in time,\n"
+    "4 bad file.\n";
+
+const std::map<QString, const char*>& helpTexts() {
+    static const std::map<QString, const char*> texts{
+        {"ports", "Usage: rx9ctl ports [--json]\n\n"
+                  "Lists the MIDI inputs and outputs by the names the panel shows and remembers;\n"
+                  "give them to --in and --out.\n"},
+        {"status",
+         "Usage: rx9ctl status [--json]\n\n"
+         "Asks the unit for its revision, front panel, configuration and generator-reset\n"
+         "time and prints them: the display text and mode, the DISPLAY and STANDARD\n"
+         "LEDs, each configuration item the definition file names with its captions.\n"},
+        {"locate",
+         "Usage: rx9ctl locate HH:MM:SS:FF\n\n"
+         "Sends the MIDI Machine Control locate to that timecode. No answer is awaited.\n"},
+        {"key", "Usage: rx9ctl key up|down|left|right\n\n"
+                "Presses one of the unit's four front-panel cursor keys. No answer is awaited.\n"},
+        {"genrst", "Usage: rx9ctl genrst HH:MM:SS:FF\n\n"
+                   "Sets the generator-reset time, then reads it back and prints it.\n"},
+        {"rtc", "Usage: rx9ctl rtc set [--time ISO-8601]\n\n"
+                "Sets the unit's real-time clock to the given local time (for example\n"
+                "2026-12-13T18:30:00), or to this computer's clock now. No answer is awaited.\n"},
+        {"gpo",
+         "Usage: rx9ctl gpo write FILE.qvt | gpo out BITS | gpo clear\n\n"
+         "write  sends the GPO configuration and every event of a GPO event file, as the\n"
+         "       GPO editor does, and waits for the unit to report each back.\n"
+         "out    sets the seven outputs: BITS is a number 0-127 (decimal, 0x hexadecimal or\n"
+         "       0b binary), bit 0 for output 1; prints the reported inputs and outputs.\n"
+         "clear  switches every output off.\n"},
+        {"config", "Usage: rx9ctl config get [ITEM...] [--json] | config set ITEM VALUE\n"
+                   "       rx9ctl config save FILE | config load FILE [--dry-run] | config diff "
+                   "FILE [--json]\n\n"
+                   "get   prints configuration items (all the definition file names when none is\n"
+                   "      given) with their captions.\n"
+                   "set   sets one item (0-127) to a value (0-127) and checks the unit took it.\n"
+                   "save  reads every item and the revision and writes a unit setup file.\n"
+                   "load  sends the file's items that differ from the unit, then reads them back;\n"
+                   "      --dry-run only lists them.\n"
+                   "diff  lists the file's items that differ from the unit.\n"},
+        {"mtc", "Usage: rx9ctl mtc [--seconds N]\n\n"
+                "Prints each time code position as it arrives, until N seconds have passed or\n"
+                "Ctrl-C; then the count of positions and of sequence, frame and second errors.\n"},
+        {"monitor",
+         "Usage: rx9ctl monitor [--seconds N] [--raw]\n\n"
+         "Prints every message in and out, one per line with a time stamp, decoded as\n"
+         "the panel's MIDI monitor shows it (--raw: the bytes as they crossed), until N\n"
+         "seconds have passed or Ctrl-C; then the counts.\n"},
+        {"send", "Usage: rx9ctl send HEX...\n\n"
+                 "Sends one message typed as hexadecimal bytes (\"F0 7E 7F 11 00 F7\"). Refused\n"
+                 "unless the bytes form one complete MIDI message.\n"},
+    };
+    return texts;
+}
+
+Parsed usage(const QString& text) {
+    Parsed p;
+    p.kind = Parsed::Kind::usage;
+    p.text = text;
+    return p;
+}
+
+Parsed help(const QString& command) {
+    Parsed p;
+    p.kind = Parsed::Kind::help;
+    const auto& texts = helpTexts();
+    const auto it = texts.find(command);
+    p.text = QString::fromLatin1(it == texts.end() ? overview : it->second);
+    return p;
+}
+
+std::optional<int> number(const QString& text, int low, int high) {
+    bool ok = false;
+    int v = 0;
+    if (text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
+        v = text.mid(2).toInt(&ok, 16);
+    else if (text.startsWith(QStringLiteral("0b"), Qt::CaseInsensitive))
+        v = text.mid(2).toInt(&ok, 2);
+    else
+        v = text.toInt(&ok, 10);
+    if (!ok || v < low || v > high) return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+bool isTimecode(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^(\\d\\d):(\\d\\d):(\\d\\d):(\\d\\d)$"));
+    const auto m = form.match(text);
+    if (!m.hasMatch()) return false;
+    return m.captured(1).toInt() <= 23 && m.captured(2).toInt() <= 59 &&
+           m.captured(3).toInt() <= 59 && m.captured(4).toInt() <= 29;
+}
+
+Parsed parseCommandLine(const QStringList& args) {
+    Invocation inv;
+    QStringList words;
+    // Options of a command, with their values where they take one.
+    std::map<QString, QString> options;
+    bool wantHelp = false;
+    static const QStringList valued{QStringLiteral("--in"), QStringLiteral("--out"),
+                                    QStringLiteral("--seconds"), QStringLiteral("--time")};
+    static const QStringList flags{QStringLiteral("--simulate"), QStringLiteral("--json"),
+                                   QStringLiteral("--dry-run"), QStringLiteral("--raw")};
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        QString a = args[i];
+        if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
+            wantHelp = true;
+            continue;
+        }
+        if (!a.startsWith(QStringLiteral("--"))) {
+            words << a;
+            continue;
+        }
+        QString value;
+        bool hasValue = false;
+        if (const auto eq = a.indexOf(u'='); eq > 0) {
+            value = a.mid(eq + 1);
+            a = a.left(eq);
+            hasValue = true;
+        }
+        if (valued.contains(a)) {
+            if (!hasValue) {
+                if (i + 1 >= args.size()) return usage(a + QStringLiteral(" needs a value."));
+                value = args[++i];
+            }
+            if (options.count(a)) return usage(a + QStringLiteral(" is given twice."));
+            options[a] = value;
+        } else if (flags.contains(a) && !hasValue) {
+            options[a] = QString();
+        } else {
+            return usage(QStringLiteral("Unknown option ") + args[i] +
+                         QStringLiteral(" (see rx9ctl --help)."));
+        }
+    }
+    if (wantHelp) return help(words.isEmpty() ? QString() : words.front());
+    if (words.isEmpty()) return usage(QStringLiteral("No command given (see rx9ctl --help)."));
+
+    inv.in = options.count(QStringLiteral("--in")) ? options[QStringLiteral("--in")] : QString();
+    inv.out = options.count(QStringLiteral("--out")) ? options[QStringLiteral("--out")] : QString();
+    inv.simulate = options.count(QStringLiteral("--simulate")) > 0;
+    if (inv.simulate &&
+        (options.count(QStringLiteral("--in")) || options.count(QStringLiteral("--out"))))
+        return usage(QStringLiteral("--simulate takes no --in or --out."));
+    if (options.count(QStringLiteral("--in")) && inv.in.isEmpty())
+        return usage(QStringLiteral("--in needs a port name."));
+    if (options.count(QStringLiteral("--out")) && inv.out.isEmpty())
+        return usage(QStringLiteral("--out needs a port name."));
+
+    const QString command = words.front();
+    QString name = command;
+    QStringList rest = words.mid(1);
+    // Sub-commands: rtc set, gpo write|out|clear, config get|set|save|load|diff.
+    if (command == QStringLiteral("rtc") || command == QStringLiteral("gpo") ||
+        command == QStringLiteral("config")) {
+        if (rest.isEmpty())
+            return usage(QStringLiteral("rx9ctl %1 needs a sub-command (see rx9ctl %1 --help).")
+                             .arg(command));
+        name = command + u' ' + rest.takeFirst();
+    }
+
+    // The options each command takes besides --in, --out and --simulate.
+    static const std::map<QString, std::pair<Command, QStringList>> table{
+        {"ports", {Command::ports, {"--json"}}},
+        {"status", {Command::status, {"--json"}}},
+        {"locate", {Command::locate, {}}},
+        {"key", {Command::key, {}}},
+        {"genrst", {Command::genrst, {}}},
+        {"rtc set", {Command::rtcSet, {"--time"}}},
+        {"gpo write", {Command::gpoWrite, {}}},
+        {"gpo out", {Command::gpoOut, {}}},
+        {"gpo clear", {Command::gpoClear, {}}},
+        {"config get", {Command::configGet, {"--json"}}},
+        {"config set", {Command::configSet, {}}},
+        {"config save", {Command::configSave, {}}},
+        {"config load", {Command::configLoad, {"--dry-run"}}},
+        {"config diff", {Command::configDiff, {"--json"}}},
+        {"mtc", {Command::mtc, {"--seconds"}}},
+        {"monitor", {Command::monitor, {"--seconds", "--raw"}}},
+        {"send", {Command::send, {}}},
+    };
+    const auto found = table.find(name);
+    if (found == table.end())
+        return usage(QStringLiteral("Unknown command \"%1\" (see rx9ctl --help).").arg(name));
+    inv.command = found->second.first;
+    for (const auto& [option, value] : options) {
+        if (option == QStringLiteral("--in") || option == QStringLiteral("--out") ||
+            option == QStringLiteral("--simulate"))
+            continue;
+        if (!found->second.second.contains(option))
+            return usage(QStringLiteral("rx9ctl %1 takes no %2.").arg(name, option));
+    }
+    inv.json = options.count(QStringLiteral("--json")) > 0;
+    inv.dryRun = options.count(QStringLiteral("--dry-run")) > 0;
+    inv.raw = options.count(QStringLiteral("--raw")) > 0;
+    if (options.count(QStringLiteral("--seconds"))) {
+        const auto s = number(options[QStringLiteral("--seconds")], 1, 24 * 3600);
+        if (!s) return usage(QStringLiteral("--seconds takes a whole number from 1 to 86400."));
+        inv.seconds = *s;
+    }
+    if (options.count(QStringLiteral("--time"))) {
+        const QDateTime t = QDateTime::fromString(options[QStringLiteral("--time")], Qt::ISODate);
+        if (!t.isValid())
+            return usage(QStringLiteral("--time takes an ISO-8601 date and time, such as "
+                                        "2026-12-13T18:30:00."));
+        // The unit keeps local time.
+        inv.time = t.toLocalTime();
+        if (inv.time->date().year() < 2000 || inv.time->date().year() > 2099)
+            return usage(QStringLiteral("--time: the unit's clock keeps the years 2000 to 2099."));
+    }
+
+    const auto wantCount = [&](qsizetype low, qsizetype high) -> std::optional<Parsed> {
+        if (rest.size() < low || rest.size() > high)
+            return usage(QStringLiteral("Wrong number of arguments for rx9ctl %1 (see rx9ctl %2 "
+                                        "--help).")
+                             .arg(name, command));
+        return std::nullopt;
+    };
+    switch (inv.command) {
+    case Command::ports:
+    case Command::status:
+    case Command::rtcSet:
+    case Command::gpoClear:
+    case Command::mtc:
+    case Command::monitor:
+        if (auto bad = wantCount(0, 0)) return *bad;
+        break;
+    case Command::locate:
+    case Command::genrst:
+        if (auto bad = wantCount(1, 1)) return *bad;
+        if (!isTimecode(rest[0]))
+            return usage(QStringLiteral("\"%1\" is not a timecode HH:MM:SS:FF (hours 00-23, "
+                                        "frames 00-29).")
+                             .arg(rest[0]));
+        inv.timecode = rest[0];
+        break;
+    case Command::key: {
+        if (auto bad = wantCount(1, 1)) return *bad;
+        static const std::map<QString, int> keys{{"up", 1}, {"right", 2}, {"left", 3}, {"down", 4}};
+        const auto k = keys.find(rest[0].toLower());
+        if (k == keys.end())
+            return usage(
+                QStringLiteral("\"%1\" is not a key: up, down, left or right.").arg(rest[0]));
+        inv.keyFunction = k->second;
+        break;
+    }
+    case Command::gpoWrite:
+    case Command::configSave:
+    case Command::configLoad:
+    case Command::configDiff:
+        if (auto bad = wantCount(1, 1)) return *bad;
+        inv.file = rest[0];
+        break;
+    case Command::gpoOut: {
+        if (auto bad = wantCount(1, 1)) return *bad;
+        const auto b = number(rest[0], 0, 127);
+        if (!b)
+            return usage(QStringLiteral("\"%1\" is not an output pattern 0-127 (decimal, 0x "
+                                        "hexadecimal or 0b binary).")
+                             .arg(rest[0]));
+        inv.bits = static_cast<std::uint8_t>(*b);
+        break;
+    }
+    case Command::configGet:
+        for (const QString& w : rest) {
+            const auto item = number(w, 0, 127);
+            if (!item) return usage(QStringLiteral("\"%1\" is not an item number 0-127.").arg(w));
+            inv.items.push_back(static_cast<std::uint8_t>(*item));
+        }
+        break;
+    case Command::configSet: {
+        if (auto bad = wantCount(2, 2)) return *bad;
+        const auto item = number(rest[0], 0, 127);
+        if (!item) return usage(QStringLiteral("\"%1\" is not an item number 0-127.").arg(rest[0]));
+        const auto value = number(rest[1], 0, 127);
+        if (!value) return usage(QStringLiteral("\"%1\" is not a value 0-127.").arg(rest[1]));
+        inv.items.push_back(static_cast<std::uint8_t>(*item));
+        inv.value = static_cast<std::uint8_t>(*value);
+        break;
+    }
+    case Command::send:
+        if (rest.isEmpty())
+            return usage(QStringLiteral("rx9ctl send needs the message's bytes (see rx9ctl send "
+                                        "--help)."));
+        inv.hex = rest.join(u' ');
+        break;
+    }
+    Parsed p;
+    p.kind = Parsed::Kind::run;
+    p.invocation = inv;
+    return p;
+}
+
+} // namespace ctl

@@ -1,0 +1,89 @@
+// rx9ctl's command line: its commands, options and help texts, read into one invocation. Pure:
+// no I/O and no exit, so it can be tested and fuzzed on its own.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ctl {
+
+// The program's exit codes.
+enum Exit : int {
+    exitOk = 0,
+    exitUsage = 1,
+    exitNoPort = 2,
+    exitNoAnswer = 3,
+    exitBadFile = 4,
+};
+
+enum class Command {
+    ports,
+    status,
+    locate,
+    key,
+    genrst,
+    rtcSet,
+    gpoWrite,
+    gpoOut,
+    gpoClear,
+    configGet,
+    configSet,
+    configSave,
+    configLoad,
+    configDiff,
+    mtc,
+    monitor,
+    send,
+};
+
+struct Invocation {
+    Command command = Command::status;
+    // Port display names; empty for the panel's remembered ports.
+    QString in;
+    QString out;
+    bool simulate = false;
+    bool json = false;
+    bool dryRun = false;
+    bool raw = false;
+    // mtc and monitor: how long to run; until interrupted without it.
+    std::optional<int> seconds;
+    // locate, genrst: HH:MM:SS:FF.
+    QString timecode;
+    // key: the front-panel function (1 up, 2 right, 3 left, 4 down).
+    int keyFunction = 0;
+    // rtc set: the time to set; the computer's clock when absent.
+    std::optional<QDateTime> time;
+    // gpo write, config save/load/diff.
+    QString file;
+    // gpo out.
+    std::uint8_t bits = 0;
+    // config get (all when empty), config set (one).
+    std::vector<std::uint8_t> items;
+    std::uint8_t value = 0;
+    // send: the typed text, checked when it is sent.
+    QString hex;
+};
+
+struct Parsed {
+    enum class Kind {
+        run,   // invocation holds what to do
+        help,  // text is the help to print on stdout; exit 0
+        usage, // text says what is wrong; exit 1
+    };
+    Kind kind = Kind::usage;
+    Invocation invocation;
+    QString text;
+};
+
+// args are the arguments after the program's name.
+Parsed parseCommandLine(const QStringList& args);
+
+// HH:MM:SS:FF with hours 00-23, minutes and seconds 00-59, frames 00-29.
+bool isTimecode(const QString& text);
+
+} // namespace ctl
