@@ -1,5 +1,5 @@
 // One conversation with the unit for rx9ctl.
-#include "ctl/unitsession.h"
+#include "cli/unitsession.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 // rx9ctl's command line: commands, options and help texts.
-#include "ctl/commandline.h"
+#include "cli/commandline.h"
 
 #include <QRegularExpression>
 

@@ -2,8 +2,8 @@
 // code and its two output streams.
 #pragma once
 
-#include "ctl/commandline.h"
-#include "ctl/run.h"
+#include "cli/commandline.h"
+#include "cli/run.h"
 #include "midi/midiservice.h"
 
 #include <QCoreApplication>

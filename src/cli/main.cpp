@@ -1,7 +1,7 @@
 // rx9ctl: the RX-9 timecode unit from the command line.
 #include "app/datapaths.h"
 #include "app/simulatedservice.h"
-#include "ctl/run.h"
+#include "cli/run.h"
 #include "midi/rtmidiservice.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // rx9ctl's commands over one session with the unit.
-#include "ctl/run.h"
+#include "cli/run.h"
 
 #include "configedit/definitionfile.h"
-#include "ctl/commandline.h"
-#include "ctl/unitsession.h"
+#include "cli/commandline.h"
+#include "cli/unitsession.h"
 #include "gpo/gpoeventfile.h"
 #include "gpo/gpofilemessages.h"
 #include "midi/midimessage.h"
