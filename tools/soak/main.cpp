@@ -86,6 +86,15 @@ qint64 threadCpuNs() {
     return static_cast<qint64>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
+// Nanoseconds this thread has waited for a CPU while ready to run (the second figure of
+// schedstat): time a busy machine took from the panel, not time the panel spent.
+qint64 threadWaitNs() {
+    std::ifstream stat("/proc/thread-self/schedstat");
+    long long running = 0, waiting = 0;
+    if (!(stat >> running >> waiting)) return 0;
+    return waiting;
+}
+
 QString displayName(const char* jackName) {
     return QString::fromStdString(portnames::displayName(
         portnames::fromServiceName(jackName, "JACK", portnames::Suffix::None)));
@@ -98,6 +107,7 @@ public:
         clock.start();
         last = clock.nsecsElapsed();
         lastCpu = threadCpuNs();
+        lastWait = threadWaitNs();
         timer.setTimerType(Qt::PreciseTimer);
         timer.setInterval(watchdogMs);
         QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
@@ -109,10 +119,13 @@ public:
         stepFrom = from;
         stepTo = to;
     }
+    // Outside window opening, the panel's stall is the lateness less the time the GUI thread
+    // waited for a CPU while ready to run.
     struct Interval {
-        double worstMs = 0;    // outside window opening
-        double worstCpuMs = 0; // the GUI thread's own time within that stall
-        double windowMs = 0;   // the worst that overlapped a window's opening
+        double worstMs = 0;    // the panel's, outside window opening
+        double worstCpuMs = 0; // the GUI thread's own CPU time within that stall
+        double rawMs = 0;      // the worst lateness outside window opening, waiting included
+        double windowMs = 0;   // the worst lateness that overlapped a window's opening
     };
     Interval take() {
         const Interval i = cur;
@@ -122,22 +135,27 @@ public:
 
 private:
     void tick() {
-        const qint64 t = now(), cpu = threadCpuNs();
+        const qint64 t = now(), cpu = threadCpuNs(), wait = threadWaitNs();
         const double lateMs = static_cast<double>(t - last) / 1e6 - watchdogMs;
+        const double panelMs = std::max(0.0, lateMs - static_cast<double>(wait - lastWait) / 1e6);
         const bool window = stepFrom <= t && last <= stepTo + windowGraceNs;
         if (window) {
             cur.windowMs = std::max(cur.windowMs, lateMs);
-        } else if (lateMs > cur.worstMs) {
-            cur.worstMs = lateMs;
-            cur.worstCpuMs = static_cast<double>(cpu - lastCpu) / 1e6;
+        } else {
+            cur.rawMs = std::max(cur.rawMs, lateMs);
+            if (panelMs > cur.worstMs) {
+                cur.worstMs = panelMs;
+                cur.worstCpuMs = static_cast<double>(cpu - lastCpu) / 1e6;
+            }
         }
         last = t;
         lastCpu = cpu;
+        lastWait = wait;
     }
 
     QElapsedTimer clock;
     QTimer timer;
-    qint64 last = 0, lastCpu = 0;
+    qint64 last = 0, lastCpu = 0, lastWait = 0;
     qint64 stepFrom = -1, stepTo = -1;
     Interval cur;
 };
@@ -266,7 +284,7 @@ int main(int argc, char** argv) {
     connectTimer.start();
 
     std::vector<soakstats::Sample> samples;
-    double worstStall = 0, worstStallCpu = 0, worstWindow = 0;
+    double worstStall = 0, worstStallCpu = 0, worstRaw = 0, worstWindow = 0;
     int silentIntervals = 0, portsClosedIntervals = 0;
     std::uint64_t lastSent = 0;
     const auto monitorRows = [&] {
@@ -283,8 +301,9 @@ int main(int argc, char** argv) {
     };
     const int sampleCount = static_cast<int>(minutes * 60'000 / sampleMs + 0.5);
 
-    std::printf("Soak run: %g minutes, a sample every %d s. Stalls are the event loop's lateness "
-                "(its own CPU time in brackets); \"window\" stalls overlap a window opening or "
+    std::printf("Soak run: %g minutes, a sample every %d s. A stall is the event loop's lateness "
+                "less the time its thread waited for a CPU (its own CPU time and the lateness "
+                "with the waits in brackets); \"window\" stalls overlap a window opening or "
                 "closing.\n",
                 minutes, sampleMs / 1000);
     QTimer sampler;
@@ -302,14 +321,16 @@ int main(int argc, char** argv) {
             worstStallCpu = iv.worstCpuMs;
         }
         worstWindow = std::max(worstWindow, iv.windowMs);
+        worstRaw = std::max(worstRaw, iv.rawMs);
         const std::uint64_t sent = check.messages();
         if (sent == lastSent) ++silentIntervals;
         const bool portsOpen = ctx.midiPortsOpen();
         if (!portsOpen) ++portsClosedIntervals;
-        std::printf("%6.0f s  rss %7.1f MB  monitor %8zu rows %6.1f MB  stall %6.1f ms (cpu %5.1f)"
-                    "  window %6.1f ms  sent %8llu (+%llu)  malformed %llu%s%s\n",
+        std::printf("%6.0f s  rss %7.1f MB  monitor %8zu rows %6.1f MB  stall %5.1f ms (cpu %5.1f,"
+                    " with waits %5.1f)  window %6.1f ms  sent %8llu (+%llu)  malformed %llu%s%s\n",
                     s.seconds, s.rssBytes / 1048576.0, monitorRows(), s.monitorBytes / 1048576.0,
-                    iv.worstMs, iv.worstCpuMs, iv.windowMs, static_cast<unsigned long long>(sent),
+                    iv.worstMs, iv.worstCpuMs, iv.rawMs, iv.windowMs,
+                    static_cast<unsigned long long>(sent),
                     static_cast<unsigned long long>(sent - lastSent),
                     static_cast<unsigned long long>(check.malformed()),
                     portsOpen ? "" : "  PORTS CLOSED", s.monitorCapped ? "  capped" : "");
@@ -341,8 +362,8 @@ int main(int argc, char** argv) {
                     rowRate, ctx.midi().ui().eListin->rows().cap(),
                     static_cast<double>(ctx.midi().ui().eListin->rows().cap()) / rowRate / 3600);
     std::printf("  worst stall outside window opening: %.1f ms (the GUI thread's own CPU time in "
-                "it %.1f ms)\n",
-                worstStall, worstStallCpu);
+                "it %.1f ms); with the waits for a CPU: %.1f ms\n",
+                worstStall, worstStallCpu, worstRaw);
     std::printf("  worst stall while a window opened or closed: %.1f ms\n", worstWindow);
     std::printf("  messages the panel sent: %llu, malformed: %llu\n",
                 static_cast<unsigned long long>(check.messages()),
