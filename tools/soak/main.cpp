@@ -7,6 +7,7 @@
 // nothing malformed sent.
 #include "framecheck.h"
 #include "soakstats.h"
+#include "stallwhere.h"
 
 #include "app/app.h"
 #include "app/appcontext.h"
@@ -127,6 +128,8 @@ public:
         double rawMs = 0;      // the worst lateness outside window opening, waiting included
         double windowMs = 0;   // the worst lateness that overlapped a window's opening
     };
+    // Told at every tick, to look where the thread is when one is overdue.
+    StallWhere* where = nullptr;
     Interval take() {
         const Interval i = cur;
         cur = {};
@@ -135,6 +138,7 @@ public:
 
 private:
     void tick() {
+        if (where) where->ticked();
         const qint64 t = now(), cpu = threadCpuNs(), wait = threadWaitNs();
         const double lateMs = static_cast<double>(t - last) / 1e6 - watchdogMs;
         const double panelMs = std::max(0.0, lateMs - static_cast<double>(wait - lastWait) / 1e6);
@@ -235,6 +239,8 @@ int main(int argc, char** argv) {
 
     FrameCheck check;
     Watchdog watchdog;
+    StallWhere where(watchdogMs + stallGoalMs);
+    watchdog.where = &where;
 
     // Each step opens or closes one window the way its menu command or close button does; the
     // MIDI window is shown again after every step but its own.
@@ -335,7 +341,7 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(check.malformed()),
                     portsOpen ? "" : "  PORTS CLOSED", s.monitorCapped ? "  capped" : "");
         lastSent = sent;
-        if (static_cast<int>(samples.size()) >= sampleCount) app.quit();
+        if (static_cast<int>(samples.size()) >= sampleCount) QCoreApplication::exit(0);
     });
 
     watchdog.start();
@@ -373,6 +379,13 @@ int main(int argc, char** argv) {
     if (!check.lastError().empty())
         std::printf("  the checker's MIDI error: %s\n", check.lastError().c_str());
     std::printf("  panel messages shown: %d\n", dialogs.count);
+    // Syscall numbers are the machine's (x86-64: 7 poll, 202 futex, 0 read, 1 write, 232
+    // epoll_wait, 271 ppoll); "running" is user code.
+    std::printf("  where the GUI thread was in stalls over %.0f ms (state, system call, kernel "
+                "wait):\n",
+                stallGoalMs);
+    for (const auto& [count, place] : where.tally())
+        std::printf("    %5d  %s\n", count, place.c_str());
 
     std::vector<std::string> missed;
     if (growthMb > maxGrowthMb)
