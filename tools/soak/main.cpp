@@ -96,6 +96,28 @@ qint64 threadWaitNs() {
     return waiting;
 }
 
+// The machine's CPU time so far, all of it and the idle part, from the first line of /proc/stat
+// (user nice system idle iowait irq softirq steal ...), in clock ticks.
+struct CpuTicks {
+    double total = 0, idle = 0;
+};
+CpuTicks machineTicks() {
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    stat >> cpu;
+    CpuTicks t;
+    double v = 0;
+    for (int i = 0; i < 8 && stat >> v; ++i) {
+        t.total += v;
+        if (i == 3 || i == 4) t.idle += v;
+    }
+    return t;
+}
+double idlePercent(const CpuTicks& from, const CpuTicks& to) {
+    const double total = to.total - from.total;
+    return total > 0 ? 100.0 * (to.idle - from.idle) / total : 0;
+}
+
 QString displayName(const char* jackName) {
     return QString::fromStdString(portnames::displayName(
         portnames::fromServiceName(jackName, "JACK", portnames::Suffix::None)));
@@ -305,6 +327,8 @@ int main(int argc, char** argv) {
         const MonitorRows& out = ctx.midi().ui().eListout->rows();
         return in.size() >= in.cap() && out.size() >= out.cap();
     };
+    const CpuTicks runStart = machineTicks();
+    CpuTicks intervalStart = runStart;
     const int sampleCount = static_cast<int>(minutes * 60'000 / sampleMs + 0.5);
 
     std::printf("Soak run: %g minutes, a sample every %d s. A stall is the event loop's lateness "
@@ -328,17 +352,21 @@ int main(int argc, char** argv) {
         }
         worstWindow = std::max(worstWindow, iv.windowMs);
         worstRaw = std::max(worstRaw, iv.rawMs);
+        const CpuTicks ticks = machineTicks();
+        const double idle = idlePercent(intervalStart, ticks);
+        intervalStart = ticks;
         const std::uint64_t sent = check.messages();
         if (sent == lastSent) ++silentIntervals;
         const bool portsOpen = ctx.midiPortsOpen();
         if (!portsOpen) ++portsClosedIntervals;
         std::printf("%6.0f s  rss %7.1f MB  monitor %8zu rows %6.1f MB  stall %5.1f ms (cpu %5.1f,"
-                    " with waits %5.1f)  window %6.1f ms  sent %8llu (+%llu)  malformed %llu%s%s\n",
+                    " with waits %5.1f)  window %6.1f ms  sent %8llu (+%llu)  malformed %llu  idle "
+                    "%3.0f%%%s%s\n",
                     s.seconds, s.rssBytes / 1048576.0, monitorRows(), s.monitorBytes / 1048576.0,
                     iv.worstMs, iv.worstCpuMs, iv.rawMs, iv.windowMs,
                     static_cast<unsigned long long>(sent),
                     static_cast<unsigned long long>(sent - lastSent),
-                    static_cast<unsigned long long>(check.malformed()),
+                    static_cast<unsigned long long>(check.malformed()), idle,
                     portsOpen ? "" : "  PORTS CLOSED", s.monitorCapped ? "  capped" : "");
         lastSent = sent;
         if (static_cast<int>(samples.size()) >= sampleCount) QCoreApplication::exit(0);
@@ -371,6 +399,9 @@ int main(int argc, char** argv) {
                 "it %.1f ms); with the waits for a CPU: %.1f ms\n",
                 worstStall, worstStallCpu, worstRaw);
     std::printf("  worst stall while a window opened or closed: %.1f ms\n", worstWindow);
+    std::printf("  the machine's CPUs were idle %.0f %% of the run (a busy machine makes stalls "
+                "that are not the panel's)\n",
+                idlePercent(runStart, machineTicks()));
     std::printf("  messages the panel sent: %llu, malformed: %llu\n",
                 static_cast<unsigned long long>(check.messages()),
                 static_cast<unsigned long long>(check.malformed()));
