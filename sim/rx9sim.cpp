@@ -17,6 +17,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,9 +57,11 @@ void onMidiError(RtMidiError::Type type, const std::string& text, void*) {
 
 void usage() {
     std::puts(
-        "usage: rx9sim [--api jack|alsa|default] [--stopped] [--no-rtc]\n"
+        "usage: rx9sim [--api jack|alsa|default] [--stopped] [--no-rtc] [--speed N] [--noise F]\n"
         "Opens the virtual MIDI ports \"RX-9 Simulator\" (in and out) and answers as an RX-9.\n"
-        "JACK: the server named by JACK_DEFAULT_SERVER is used. Stop with Ctrl-C.");
+        "JACK: the server named by JACK_DEFAULT_SERVER is used. Stop with Ctrl-C.\n"
+        "--speed N runs the unit's clock N times faster than real time (1-100, default 1).\n"
+        "--noise F mixes random bytes into what it sends, a fraction F of the stream (0-0.9).");
 }
 
 // The unit's clock starts at the computer's local date and time.
@@ -74,12 +77,51 @@ void setClockFromComputer(SimUnit& unit) {
                     local.tm_mon + 1, local.tm_mday, local.tm_wday + 1});
 }
 
+// Reads a number from the whole of text within [low, high].
+bool parseNumber(const std::string& text, double low, double high, double& value) {
+    try {
+        std::size_t used = 0;
+        value = std::stod(text, &used);
+        return used == text.size() && value >= low && value <= high;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Random bytes mixed into the stream the unit sends: after each message, blocks of one to eight
+// random bytes (any value, status or data) until the noise makes up the asked share.
+class Noise {
+public:
+    explicit Noise(double fraction) : perByte(fraction < 1 ? fraction / (1 - fraction) : 0) {}
+    bool on() const { return perByte > 0; }
+    template <typename Send> void after(std::size_t sentBytes, Send&& send) {
+        owed += static_cast<double>(sentBytes) * perByte;
+        while (owed >= 1) {
+            const auto size = std::min<std::size_t>(static_cast<std::size_t>(owed), length(rng));
+            std::vector<std::uint8_t> block(size);
+            for (auto& b : block)
+                b = static_cast<std::uint8_t>(value(rng));
+            send(block);
+            owed -= static_cast<double>(size);
+        }
+    }
+
+private:
+    double perByte;
+    double owed = 0;
+    std::mt19937 rng{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> length{1, 8};
+    std::uniform_int_distribution<int> value{0, 255};
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     RtMidi::Api api = RtMidi::UNSPECIFIED;
     bool startStopped = false;
     bool rtcFitted = true;
+    double speed = 1;
+    double noiseFraction = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--api" && i + 1 < argc) {
@@ -99,6 +141,16 @@ int main(int argc, char** argv) {
             startStopped = true;
         } else if (arg == "--no-rtc") {
             rtcFitted = false;
+        } else if (arg == "--speed" && i + 1 < argc) {
+            if (!parseNumber(argv[++i], 1, 100, speed)) {
+                std::fprintf(stderr, "rx9sim: --speed takes a number from 1 to 100\n");
+                return 2;
+            }
+        } else if (arg == "--noise" && i + 1 < argc) {
+            if (!parseNumber(argv[++i], 0, 0.9, noiseFraction)) {
+                std::fprintf(stderr, "rx9sim: --noise takes a fraction from 0 to 0.9\n");
+                return 2;
+            }
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -129,12 +181,17 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, &onStopSignal);
     std::signal(SIGTERM, &onStopSignal);
 
-    SimUnit unit([&out](std::vector<std::uint8_t> msg) {
+    const auto sendBlock = [&out](const std::vector<std::uint8_t>& block) {
         try {
-            out->sendMessage(msg.data(), msg.size());
+            out->sendMessage(block.data(), block.size());
         } catch (const RtMidiError&) {
             // Reported through the error callback; the unit goes on.
         }
+    };
+    Noise noise(noiseFraction);
+    SimUnit unit([&](std::vector<std::uint8_t> msg) {
+        sendBlock(msg);
+        if (noise.on()) noise.after(msg.size(), sendBlock);
     });
     unit.setRtcFitted(rtcFitted);
     setClockFromComputer(unit);
@@ -142,10 +199,14 @@ int main(int argc, char** argv) {
 
     std::printf("rx9sim: serving \"%s\" on %s\n", portName,
                 RtMidi::getApiDisplayName(in->getCurrentApi()).c_str());
+    if (speed != 1 || noise.on())
+        std::printf("rx9sim: clock %g times real time, random bytes %g of the stream\n", speed,
+                    noiseFraction);
     std::fflush(stdout);
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    // Unit time in milliseconds, which runs speed times as fast as the steady clock.
     std::int64_t doneMs = 0;
     auto nextTick = start;
     std::deque<std::vector<std::uint8_t>> pending;
@@ -158,8 +219,8 @@ int main(int argc, char** argv) {
             unit.feed(block);
         pending.clear();
 
-        const auto nowMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        const auto nowMs = static_cast<std::int64_t>(
+            speed * std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (nowMs > doneMs) {
             unit.advance(nowMs - doneMs);
             doneMs = nowMs;

@@ -1,0 +1,82 @@
+// The soak run's framing check on what the panel sends, and its memory growth figure.
+#include "soakstats.h"
+#include "wireframing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct FramingCase {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool wellFramed;
+};
+
+class WireFraming : public ::testing::TestWithParam<FramingCase> {};
+
+TEST_P(WireFraming, JudgesOneMessage) {
+    const FramingCase& c = GetParam();
+    EXPECT_EQ(wireframing::wellFramed(c.bytes.data(), c.bytes.size()), c.wellFramed) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WireFraming,
+    ::testing::Values(FramingCase{"display poll", {0xF0, 0x7E, 0x7F, 0x0E, 0x00, 0x00, 0xF7}, true},
+                      FramingCase{"GPO event", {0xF0, 0x7D, 0x7F, 0x02, 0x01, 0xF7}, true},
+                      FramingCase{"quarter frame", {0xF1, 0x25}, true},
+                      FramingCase{"control change", {0xB3, 0x07, 0x7F}, true},
+                      FramingCase{"program change", {0xC0, 0x05}, true},
+                      FramingCase{"clock", {0xF8}, true}, FramingCase{"empty", {}, false},
+                      FramingCase{"SysEx data byte 0x80", {0xF0, 0x7E, 0x80, 0xF7}, false},
+                      FramingCase{"SysEx without F7", {0xF0, 0x7E, 0x7F, 0x0E}, false},
+                      FramingCase{"SysEx cut by a status", {0xF0, 0x7E, 0x90, 0x40, 0xF7}, false},
+                      FramingCase{"lone F0", {0xF0}, false}, FramingCase{"lone F7", {0xF7}, false},
+                      FramingCase{"running status", {0x07, 0x7F}, false},
+                      FramingCase{"control change short", {0xB0, 0x07}, false},
+                      FramingCase{"control change long", {0xB0, 0x07, 0x01, 0x02}, false},
+                      FramingCase{"data byte 0x80 in a channel message", {0x90, 0x80, 0x40}, false},
+                      FramingCase{"two messages in one", {0xF1, 0x25, 0xF1, 0x31}, false},
+                      FramingCase{"clock with a data byte", {0xF8, 0x01}, false},
+                      FramingCase{"undefined F4", {0xF4}, false},
+                      FramingCase{"undefined FD", {0xFD}, false}));
+
+TEST(SoakStats, SlopeIsPerHour) {
+    // 1000 bytes every 10 s is 360,000 bytes an hour.
+    EXPECT_NEAR(soakstats::slopePerHour({0, 10, 20, 30}, {5000, 6000, 7000, 8000}), 360000, 1e-6);
+    EXPECT_EQ(soakstats::slopePerHour({10}, {1}), 0);
+}
+
+TEST(SoakStats, GrowthLeavesOutWarmUpAndTheMonitorsRows) {
+    // Resident memory grows only by what the monitor's rows hold after the warm-up: no growth.
+    std::vector<soakstats::Sample> samples;
+    for (int i = 1; i <= 12; ++i) {
+        const double t = 10.0 * i;
+        const double rows = 2000.0 * i;
+        samples.push_back({t, (t < 60 ? 5e6 * i : 50e6) + rows, rows, false});
+    }
+    const soakstats::Growth g = soakstats::memoryGrowth(samples, 60);
+    EXPECT_FALSE(g.capped);
+    EXPECT_EQ(g.samplesUsed, 7u);
+    EXPECT_EQ(g.fromSeconds, 60);
+    EXPECT_NEAR(g.bytesPerHour, 0, 1e-3);
+}
+
+TEST(SoakStats, GrowthOnceCappedIsResidentMemoryAsItStands) {
+    // The rows stop growing at the caps; a leak of 100 bytes a second shows from then on.
+    std::vector<soakstats::Sample> samples;
+    for (int i = 1; i <= 20; ++i) {
+        const double t = 10.0 * i;
+        const bool capped = t >= 100;
+        samples.push_back({t, 40e6 + (capped ? 100 * t : 1000 * t), 1e6, capped});
+    }
+    const soakstats::Growth g = soakstats::memoryGrowth(samples, 60);
+    EXPECT_TRUE(g.capped);
+    EXPECT_EQ(g.fromSeconds, 100);
+    EXPECT_EQ(g.samplesUsed, 11u);
+    EXPECT_NEAR(g.bytesPerHour, 360000, 1e-3);
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+// The soak run's figures: memory growth per hour from the samples, and the verdict on the goals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace soakstats {
+
+struct Sample {
+    double seconds = 0;
+    double rssBytes = 0;
+    // Heap bytes the monitor's rows hold; they grow until the lists reach their caps.
+    double monitorBytes = 0;
+    bool monitorCapped = false;
+};
+
+// The least-squares slope of value over seconds, in units per hour; 0 for fewer than two points.
+double slopePerHour(const std::vector<double>& seconds, const std::vector<double>& values);
+
+struct Growth {
+    double bytesPerHour = 0;
+    std::size_t samplesUsed = 0;
+    double fromSeconds = 0;
+    // True when the monitor had reached its caps and resident memory is taken as it stands;
+    // otherwise the rows' own bytes are taken off, which is the memory once capped.
+    bool capped = false;
+};
+
+// Growth after warmUpSeconds: over the samples from the first one with the monitor capped when
+// there is one, else over every sample with the monitor's row bytes taken off resident memory.
+Growth memoryGrowth(const std::vector<Sample>& samples, double warmUpSeconds);
+
+} // namespace soakstats

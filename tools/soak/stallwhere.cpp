@@ -1,0 +1,81 @@
+// The GUI thread's whereabouts during stalls, from /proc/self/task/TID.
+#include "stallwhere.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+long long nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string firstWord(const std::string& path) {
+    std::ifstream f(path);
+    std::string w;
+    f >> w;
+    return w;
+}
+
+} // namespace
+
+StallWhere::StallWhere(double overdueMs)
+    : taskDir("/proc/self/task/" + std::to_string(static_cast<long>(syscall(SYS_gettid)))),
+      overdueNs(static_cast<long long>(overdueMs * 1e6)) {
+    lastTick = nowNs();
+    watcher = std::thread([this] { watch(); });
+}
+
+StallWhere::~StallWhere() {
+    stop = true;
+    watcher.join();
+}
+
+void StallWhere::ticked() {
+    lastTick = nowNs();
+}
+
+// The watcher thread.
+void StallWhere::watch() {
+    long long looked = 0;
+    while (!stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const long long tick = lastTick.load();
+        if (tick == looked || nowNs() - tick < overdueNs) continue;
+        looked = tick;
+        const std::string where = look();
+        const std::lock_guard<std::mutex> lock(mutex);
+        ++seen[where];
+    }
+}
+
+// The thread's state letter (R running or ready, S sleeping, D in uninterruptible wait), the
+// number of the system call it is in ("running" when in none) and its kernel wait channel.
+std::string StallWhere::look() const {
+    std::string state = "?";
+    {
+        std::ifstream stat(taskDir + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size())
+            state = line.substr(close + 2, 1);
+    }
+    std::string call = firstWord(taskDir + "/syscall");
+    std::string wchan = firstWord(taskDir + "/wchan");
+    if (wchan.empty() || wchan == "0") wchan = "-";
+    return state + " syscall " + (call.empty() ? "?" : call) + " " + wchan;
+}
+
+std::multimap<int, std::string, std::greater<int>> StallWhere::tally() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::multimap<int, std::string, std::greater<int>> out;
+    for (const auto& [where, count] : seen)
+        out.emplace(count, where);
+    return out;
+}
