@@ -45,8 +45,12 @@ void midisr::parsemidimb3(const ByteBuffer& block) {
 void midisr::parsemidi(const ByteBuffer& block) {
     if (block.empty()) return;
     const std::uint8_t status = block[0];
-    const auto line = [&](const char* prefix) {
-        r.monitor->addInLine(prefix + qvsr::mb2hex(block, block.size()));
+    const auto line = [&](std::string_view prefix) {
+        std::string text;
+        text.reserve(prefix.size() + 3 * block.size());
+        text.append(prefix);
+        qvsr::appendHex(text, block, block.size());
+        r.monitor->addInLine(text);
     };
     if (status >= 0xF8) {
         line("realtime: ");
@@ -189,10 +193,15 @@ void midisr::parsesysx(ByteBuffer& mb, std::int32_t length) {
     // The monitor line is kept only while the monitor is shown: its hex dump is built only
     // then, before the reply is unpacked in place.
     std::string prefix;
-    if (r.monitor->fvisible()) prefix = "parsesysx: " + qvsr::mb2hex(mb, len);
+    const auto dump = [&] {
+        prefix.reserve(11 + 3 * len);
+        prefix = "parsesysx: ";
+        qvsr::appendHex(prefix, mb, len);
+    };
+    if (r.monitor->fvisible()) dump();
     const auto line = [&](const std::string& rest) {
         if (!r.monitor->fvisible()) return;
-        if (prefix.empty()) prefix = "parsesysx: " + qvsr::mb2hex(mb, len);
+        if (prefix.empty()) dump();
         r.monitor->addInLine(prefix + rest);
     };
     std::string label;
