@@ -154,7 +154,12 @@ int main(int argc, char** argv) {
     const pid_t dump = spawnChild({"/usr/bin/jack_midi_dump", "rx9dump"}, nullptr, false);
     pids.insert(pids.end(), {thePanel, theBare, dump});
     const bool dumpUp = waitForPort(c, "rx9dump:input", 10000);
-    const int connected = dumpUp ? jack_connect(c, simOut, "rx9dump:input") : -1;
+    // Its port exists before its client is active, and cannot be connected until then.
+    int connected = -1;
+    for (int tries = 0; dumpUp && connected != 0 && tries < 100; ++tries) {
+        connected = jack_connect(c, simOut, "rx9dump:input");
+        if (connected != 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     if (connected != 0) {
         std::fprintf(stderr, "jack_midi_dump did not connect (%s, %d)\n",
                      dumpUp ? "its port is there" : "no port", connected);

@@ -111,6 +111,34 @@ TEST_F(Panel, StartUpOpensThePortsAfterTheLauncherIsShownAndSendsTheSameMessages
     EXPECT_EQ(first[1], "F0 7E 7F 15 01 00 00 F7 ");
 }
 
+// Time code that arrives faster than the window is drawn is shown once per drawing: two
+// whole positions in one delivery paint the MTC display once, with the later position.
+TEST_F(Panel, TheMtcDisplayIsPaintedOncePerDrawingNotOncePerPosition) {
+    InProcessMidiService& service = startWithInProcessUnit();
+    QTest::mouseClick(context->launcher().krun, Qt::LeftButton);
+    qvpoz& display = *context->main().mtcdisp();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&context->main()));
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    display.installEventFilter(&count);
+    QTest::qWait(50);
+    count.paints = 0;
+    // 01:00:00:02, then 01:00:00:04, at 30 frames per second.
+    for (int frame : {2, 4}) {
+        const int pieces[8] = {frame & 15, frame >> 4, 0, 0, 0, 0, 1, 3 << 1};
+        for (int p = 0; p < 8; ++p)
+            ASSERT_TRUE(service.feed(0, {0xF1, static_cast<std::uint8_t>((p << 4) | pieces[p])}));
+    }
+    EXPECT_EQ_EVENTUALLY(display.caption(), QString("01:00:00:04"), 2000);
+    QTest::qWait(50);
+    EXPECT_EQ(count.paints, 1);
+}
+
 TEST_F(Panel, ViewTestTogglesTheUnitInformationWindowAndThePoll) {
     InProcessMidiService& service = startWithInProcessUnit();
     const std::size_t before = service.destination(0).received.size();
