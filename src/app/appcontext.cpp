@@ -53,10 +53,8 @@ void AppContext::start() {
 #ifdef Q_OS_MACOS
     m_menus->createBar(nullptr); // one bar for the whole application
 #endif
-    // Every window exists before the first MIDI data can arrive, so the decoders always find
-    // their receivers; the launcher then shows itself alone.
-    info();
-    gpo();
+    // The launcher goes on screen first; its show handling then creates the other windows
+    // and opens the ports (showAndHideMain).
     launcher().show();
 }
 
@@ -136,28 +134,50 @@ flash& AppContext::launcher() {
 
 // Menu commands.
 
-void AppContext::FileQuit() { quit(); }
-void AppContext::FileSaveSetup() { m_setupCommands->saveUnitSetup(); }
-void AppContext::FileLoadSetup() { m_setupCommands->loadUnitSetup(); }
-void AppContext::FileCompareSetup() { m_setupCommands->compareWithUnit(); }
-void AppContext::HelpManuals() { openpdffile(); }
-void AppContext::RefreshRevision() { sr.cmd7e(0x11); }
+void AppContext::FileQuit() {
+    quit();
+}
+void AppContext::FileSaveSetup() {
+    m_setupCommands->saveUnitSetup();
+}
+void AppContext::FileLoadSetup() {
+    m_setupCommands->loadUnitSetup();
+}
+void AppContext::FileCompareSetup() {
+    m_setupCommands->compareWithUnit();
+}
+void AppContext::HelpManuals() {
+    openpdffile();
+}
+void AppContext::RefreshRevision() {
+    sr.cmd7e(0x11);
+}
 void AppContext::ViewMidi() {
     midiio& w = midi();
     w.setvisible(true);
     w.raise();
     w.activateWindow();
 }
-void AppContext::RefreshUpdateConfig() { main().rqallconfig(); }
-void AppContext::ViewConfiguration() { main().Showconfig(); }
+void AppContext::RefreshUpdateConfig() {
+    main().rqallconfig();
+}
+void AppContext::ViewConfiguration() {
+    main().Showconfig();
+}
 void AppContext::ViewFirmwareupdate() {
     softwarew& w = info();
     if (!w.isVisible()) placeOverMain(w);
     w.toggleFromMenu();
 }
-void AppContext::TestGPOout() { info().testOut(); }
-void AppContext::ViewFlash() { launcher().show(); }
-void AppContext::ViewGPO() { showGpo(); }
+void AppContext::TestGPOout() {
+    info().testOut();
+}
+void AppContext::ViewFlash() {
+    launcher().show();
+}
+void AppContext::ViewGPO() {
+    showGpo();
+}
 
 // The unit information window opened from the menu hangs from the main window as a sheet
 // does: on macOS it is one; elsewhere it is a window of the main window, which the window
@@ -229,6 +249,10 @@ void AppContext::setFupdate(bool on) {
     m_link->fupdate = on;
 }
 void AppContext::showAndHideMain() {
+    // Every window exists before the ports open and the first MIDI data can arrive, so the
+    // decoders always find their receivers.
+    info();
+    gpo();
     Main& m = main();
     m.show();
     m.hide();

@@ -108,6 +108,9 @@ public:
     bool unitSilent() const { return silent; }
     // Milliseconds since the last block from the unit; nothing before the first one.
     std::optional<qint64> msSinceReply() const;
+    // Calls queued to the GUI thread by the receive path so far; each drains every block that
+    // had arrived.
+    std::uint64_t receiveCalls() const { return receivePath.queuedCalls(); }
     // Re-evaluates the silence (a timer does this four times a second).
     void checkSilence();
     // The monotonic milliseconds the silence is measured in; tests set their own clock.

@@ -45,8 +45,12 @@ void midisr::parsemidimb3(const ByteBuffer& block) {
 void midisr::parsemidi(const ByteBuffer& block) {
     if (block.empty()) return;
     const std::uint8_t status = block[0];
-    const auto line = [&](const char* prefix) {
-        r.monitor->addInLine(prefix + qvsr::mb2hex(block, block.size()));
+    const auto line = [&](std::string_view prefix) {
+        std::string text;
+        text.reserve(prefix.size() + 3 * block.size());
+        text.append(prefix);
+        qvsr::appendHex(text, block, block.size());
+        r.monitor->addInLine(text);
     };
     if (status >= 0xF8) {
         line("realtime: ");
@@ -186,7 +190,20 @@ void midisr::m7h8(ByteBuffer& mb, int count, std::size_t source, std::size_t des
 void midisr::parsesysx(ByteBuffer& mb, std::int32_t length) {
     const std::size_t len = sysexbody::messageLength(mb, length);
     const std::size_t end = sysexbody::bodyEnd(mb, length);
-    const std::string prefix = "parsesysx: " + qvsr::mb2hex(mb, len);
+    // The monitor line is kept only while the monitor is shown: its hex dump is built only
+    // then, before the reply is unpacked in place.
+    std::string prefix;
+    const auto dump = [&] {
+        prefix.reserve(11 + 3 * len);
+        prefix = "parsesysx: ";
+        qvsr::appendHex(prefix, mb, len);
+    };
+    if (r.monitor->fvisible()) dump();
+    const auto line = [&](const std::string& rest) {
+        if (!r.monitor->fvisible()) return;
+        if (prefix.empty()) dump();
+        r.monitor->addInLine(prefix + rest);
+    };
     std::string label;
     const int family = end > 1 ? mb[1] : -1;
 
@@ -205,8 +222,7 @@ void midisr::parsesysx(ByteBuffer& mb, std::int32_t length) {
             return;
         }
         if (code >= 0) decodeReply(mb, end, label);
-        if (r.monitor->fvisible())
-            r.monitor->addInLine(prefix + label + " " + r.main->mpozCaption());
+        if (r.monitor->fvisible()) line(label + " " + r.main->mpozCaption());
         return;
     }
     case 0x7F: {
@@ -224,7 +240,7 @@ void midisr::parsesysx(ByteBuffer& mb, std::int32_t length) {
     default:
         break;
     }
-    if (r.monitor->fvisible()) r.monitor->addInLine(prefix + label);
+    line(label);
 }
 
 // F0 7F id 01 01 hr mn sc fr F7 — MIDI time code full message; hr = 0rrhhhhh (rr = rate code).

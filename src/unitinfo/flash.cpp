@@ -56,8 +56,23 @@ const QImage& flash::ur422() {
     return image;
 }
 
+// The launcher goes on screen first; what opening the main window costs (listing and opening
+// the MIDI ports) follows once it has been painted.
 void flash::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    pendingShow = true;
+    QTimer::singleShot(showHandlingLatestMs, this, &flash::finishShow);
+}
+
+void flash::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (pendingShow) QTimer::singleShot(0, this, &flash::finishShow);
+}
+
+void flash::finishShow() {
+    if (!pendingShow) return;
+    pendingShow = false;
+    if (!isVisible()) return; // hidden meanwhile: nothing of its show is left to do
     host.showAndHideMain();
     host.hideOtherWindows();
 }
@@ -66,6 +81,7 @@ void flash::showEvent(QShowEvent* event) {
 // blocking the event loop meanwhile.
 void flash::BevelButton1_Action() {
     if (quitting) return;
+    finishShow();
     if (!host.outputOpen()) {
         dialogs::message(QStringLiteral("No Midi Output"));
         return;
@@ -80,6 +96,7 @@ void flash::BevelButton1_Action() {
 }
 
 void flash::krun_Action() {
+    finishShow();
     host.showAndHideUnitInfo();
     hide();
     host.showMain();

@@ -25,15 +25,25 @@ public:
     // How long "Set To PC Time" waits before quitting: 100 ticks of 1/60 s.
     static constexpr int quitDelayMs = 100 * 1000 / 60;
 
+    // Set from each show until the show handling (the main window shown and hidden, which opens
+    // the MIDI ports, then the other windows hidden) has run: on the event-loop turn after the
+    // launcher's first paint, or at once when a button is used before that.
+    bool showHandlingPending() const { return pendingShow; }
+    // How long after a show the handling runs even without a paint.
+    static constexpr int showHandlingLatestMs = 250;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BevelButton1_Action();
     void krun_Action();
+    void finishShow();
 
     midisr& sr;
     LauncherHost& host;
     bool quitting = false;
+    bool pendingShow = false;
 };

@@ -27,8 +27,9 @@ public:
     std::size_t size() const { return bytes.size(); }
     bool empty() const { return bytes.empty(); }
 
-    std::uint8_t& operator[](std::size_t i) { return bytes.at(check(i)); }
-    std::uint8_t operator[](std::size_t i) const { return bytes.at(check(i)); }
+    // One check per index: check() throws OutOfBounds, so the element access needs no second.
+    std::uint8_t& operator[](std::size_t i) { return bytes[check(i)]; }
+    std::uint8_t operator[](std::size_t i) const { return bytes[check(i)]; }
     std::uint8_t& at(std::size_t i) { return (*this)[i]; }
     std::uint8_t at(std::size_t i) const { return (*this)[i]; }
 

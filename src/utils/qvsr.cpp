@@ -118,12 +118,24 @@ std::string byte2hex(std::uint8_t b) {
 
 std::string mb2hex(const ByteBuffer& mb, std::size_t count) {
     std::string out;
-    out.reserve(count * 3);
-    for (std::size_t i = 0; i < count; ++i) {
-        out += byte2hex(mb[i]);
-        out += ' ';
-    }
+    appendHex(out, mb, count);
     return out;
+}
+
+void appendHex(std::string& out, const ByteBuffer& mb, std::size_t count) {
+    if (count > mb.size())
+        throw OutOfBounds("index " + std::to_string(mb.size()) + " outside a buffer of " +
+                          std::to_string(mb.size()));
+    static const char digits[] = "0123456789ABCDEF";
+    const std::size_t at = out.size();
+    out.resize(at + count * 3);
+    char* o = out.data() + at;
+    const std::uint8_t* b = mb.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        *o++ = digits[b[i] >> 4];
+        *o++ = digits[b[i] & 0x0F];
+        *o++ = ' ';
+    }
 }
 
 std::string splittab(std::string& text) {

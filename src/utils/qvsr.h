@@ -40,6 +40,9 @@ bool hoursInDay(const std::string& tc);
 
 std::string byte2hex(std::uint8_t b);
 std::string mb2hex(const ByteBuffer& mb, std::size_t count);
+// Appends the hex dump of the first count bytes to out; a count past the buffer throws
+// OutOfBounds and appends nothing.
+void appendHex(std::string& out, const ByteBuffer& mb, std::size_t count);
 std::string splittab(std::string& text);
 std::string splitspace2(std::string& text);
 

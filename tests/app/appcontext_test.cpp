@@ -15,6 +15,7 @@
 #include "panel/mainwindow.h"
 #include "unitinfo/flash.h"
 #include "unitinfo/softwarew.h"
+#include "utils/qvsr.h"
 
 #include "dialogrecorder.h"
 #include "qtwait.h"
@@ -42,7 +43,7 @@ protected:
     void TearDown() override { context.reset(); }
 
     // A unit on the in-memory service: one source and one destination.
-    InProcessMidiService& startWithInProcessUnit() {
+    InProcessMidiService& startWithInProcessUnit(bool settle = true) {
         auto service = std::make_unique<InProcessMidiService>();
         InProcessMidiService* raw = service.get();
         raw->addSource({"RX-9", "USB MIDI", ""});
@@ -50,8 +51,11 @@ protected:
         context = std::make_unique<AppContext>(std::move(service), prefs.path(),
                                                QStringLiteral(RX9_DEFINITION_FILE));
         context->start();
+        if (settle) waitForLauncher();
         return *raw;
     }
+    // The launcher opens the main window (and the ports) once it has been painted.
+    void waitForLauncher() { EXPECT_EVENTUALLY(!context->launcher().showHandlingPending(), 2000); }
 
     QTemporaryDir prefs;
     DialogRecorder dlg;
@@ -80,6 +84,59 @@ TEST_F(Panel, StartsWithTheLauncherAloneAndTheOtherWindowsCreatedHidden) {
     EXPECT_FALSE(context->midi().isVisible());
     EXPECT_FALSE(context->gpo().isVisible());
     EXPECT_TRUE(dlg.messages.isEmpty());
+}
+
+// The launcher is on screen before the ports open; what goes out on the wire afterwards is
+// what went out when they opened inside its show: the display poll's request and the first
+// configuration request, in that order.
+TEST_F(Panel, StartUpOpensThePortsAfterTheLauncherIsShownAndSendsTheSameMessages) {
+    InProcessMidiService& service = startWithInProcessUnit(false);
+    EXPECT_TRUE(context->launcher().isVisible());
+    EXPECT_FALSE(service.connectedSource.has_value());
+    EXPECT_FALSE(service.openDestinationIndex.has_value());
+    EXPECT_EVENTUALLY(!context->launcher().showHandlingPending(), 2000);
+    EXPECT_EQ(service.connectedSource, std::optional<std::size_t>(0));
+    EXPECT_EQ(service.openDestinationIndex, std::optional<std::size_t>(0));
+    auto sent = [&] {
+        std::vector<std::string> out;
+        for (const auto& m : service.destination(0).received)
+            out.push_back(qvsr::mb2hex(ByteBuffer(m), m.size()));
+        return out;
+    };
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EVENTUALLY(sent().size() >= 2, 5000);
+    const std::vector<std::string> first = sent();
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first[0], "F0 7E 7F 0E 02 00 01 00 F7 ");
+    EXPECT_EQ(first[1], "F0 7E 7F 15 01 00 00 F7 ");
+}
+
+// Time code that arrives faster than the window is drawn is shown once per drawing: two
+// whole positions in one delivery paint the MTC display once, with the later position.
+TEST_F(Panel, TheMtcDisplayIsPaintedOncePerDrawingNotOncePerPosition) {
+    InProcessMidiService& service = startWithInProcessUnit();
+    QTest::mouseClick(context->launcher().krun, Qt::LeftButton);
+    qvpoz& display = *context->main().mtcdisp();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&context->main()));
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    display.installEventFilter(&count);
+    QTest::qWait(50);
+    count.paints = 0;
+    // 01:00:00:02, then 01:00:00:04, at 30 frames per second.
+    for (int frame : {2, 4}) {
+        const int pieces[8] = {frame & 15, frame >> 4, 0, 0, 0, 0, 1, 3 << 1};
+        for (int p = 0; p < 8; ++p)
+            ASSERT_TRUE(service.feed(0, {0xF1, static_cast<std::uint8_t>((p << 4) | pieces[p])}));
+    }
+    EXPECT_EQ_EVENTUALLY(display.caption(), QString("01:00:00:04"), 2000);
+    QTest::qWait(50);
+    EXPECT_EQ(count.paints, 1);
 }
 
 TEST_F(Panel, ViewTestTogglesTheUnitInformationWindowAndThePoll) {
@@ -268,6 +325,7 @@ TEST_F(Panel, PreferencesWithWindowsLineEndsReopenTheRememberedPorts) {
     context = std::make_unique<AppContext>(std::move(service), prefs.path(),
                                            QStringLiteral(RX9_DEFINITION_FILE));
     context->start();
+    waitForLauncher();
     EXPECT_EQ(raw->connectedSource, std::optional<std::size_t>(1));
     EXPECT_EQ(raw->openDestinationIndex, std::optional<std::size_t>(1));
     EXPECT_EQ(context->midi().ui().midiin->currentText(), "Second:in");
@@ -279,6 +337,7 @@ TEST_F(Panel, SetToPcTimeWithoutAnOutputSaysSoAndTheProgramGoesOn) {
     context = std::make_unique<AppContext>(std::move(service), prefs.path(),
                                            QStringLiteral(RX9_DEFINITION_FILE));
     context->start();
+    waitForLauncher();
     ASSERT_FALSE(context->midi().outputOpen());
     QTest::mouseClick(context->launcher().BevelButton1, Qt::LeftButton);
     EXPECT_EQ(dlg.messages, QStringList{"No Midi Output"});

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -112,6 +114,55 @@ TEST_F(Link, LostInputIsReopenedAndItsDataFlowsAgain) {
     EXPECT_TRUE(svc->feed(0, bytes({0xF8})));
     QCoreApplication::processEvents();
     EXPECT_EQ(proto.calls.back(), "parsemidimb3 F8 ");
+}
+
+// Blocks that arrive while the GUI thread is busy reach the parser in one queued call, in
+// their order; blocks from the service's own thread arrive whole and in order too.
+TEST_F(Link, ReceivedBlocksReachTheParserInBatchesInTheirOrder) {
+    const std::uint64_t callsBefore = link->receiveCalls();
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(svc->feed(0, {0xF1, static_cast<std::uint8_t>(i & 0x7F)}));
+    EXPECT_EQ(link->receiveCalls() - callsBefore, 1u);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(proto.calls.size(), 200u);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(proto.calls[i], "parsemidimb3 F1 " + ProtocolRecorder::hex(i & 0x7F) + " ");
+
+    proto.calls.clear();
+    const std::uint64_t callsMid = link->receiveCalls();
+    std::thread sender([this] {
+        for (int i = 0; i < 2000; ++i)
+            svc->feed(0, {0xF1, static_cast<std::uint8_t>(i & 0x7F)});
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (proto.calls.size() < 2000 && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents();
+    sender.join();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(proto.calls.size(), 2000u);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(proto.calls[i], "parsemidimb3 F1 " + ProtocolRecorder::hex(i & 0x7F) + " ")
+            << "block " << i;
+    EXPECT_LE(link->receiveCalls() - callsMid, 2000u);
+}
+
+// A block the parser fails on is reported as any handler's failure; the blocks behind it in
+// the same batch still reach the parser, in order.
+TEST_F(Link, ABlockTheParserFailsOnDoesNotDropTheRestOfItsBatch) {
+    struct Failing : ProtocolRecorder {
+        void parsemidimb3(const ByteBuffer& mb) override {
+            ProtocolRecorder::parsemidimb3(mb);
+            if (mb[0] == 0xF9) throw OutOfBounds("a malformed block");
+        }
+    } failing;
+    link->setProtocol(&failing);
+    for (std::uint8_t b : {0xF8, 0xF9, 0xFA, 0xFB})
+        ASSERT_TRUE(svc->feed(0, {b}));
+    EXPECT_THROW(QCoreApplication::processEvents(), OutOfBounds);
+    QCoreApplication::processEvents();
+    link->setProtocol(&proto);
+    EXPECT_EQ(failing.calls, (std::vector<std::string>{"parsemidimb3 F8 ", "parsemidimb3 F9 ",
+                                                       "parsemidimb3 FA ", "parsemidimb3 FB "}));
 }
 
 TEST_F(Link, AServiceThatStopsIsWaitedForAndJoinedAgain) {

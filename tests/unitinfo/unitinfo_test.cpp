@@ -214,7 +214,11 @@ TEST_F(UnitInfo, LauncherSetsTheClockClosesThePortsAndQuitsAfterTheWait) {
 TEST_F(UnitInfo, LauncherOpensAloneRunsThePanelAndQuitsOnClose) {
     flash f(sr, host);
     f.show();
-    EXPECT_EQ(host.calls, (QStringList{"showAndHideMain", "hideOtherWindows"}));
+    // The launcher is painted before the main window is opened (and the ports with it).
+    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_TRUE(f.showHandlingPending());
+    EXPECT_EQ_EVENTUALLY(host.calls, (QStringList{"showAndHideMain", "hideOtherWindows"}), 2000);
+    EXPECT_FALSE(f.showHandlingPending());
     EXPECT_EQ(f.ImageWell1->pixmap().size(), QSize(474, 234));
     host.calls.clear();
     QTest::mouseClick(f.krun, Qt::LeftButton);
@@ -224,6 +228,18 @@ TEST_F(UnitInfo, LauncherOpensAloneRunsThePanelAndQuitsOnClose) {
     host.calls.clear();
     f.close();
     EXPECT_TRUE(host.calls.contains("quit"));
+}
+
+// A button used before the launcher's first paint runs the show handling first, once.
+TEST_F(UnitInfo, LauncherButtonUsedAtOnceOpensTheMainWindowFirst) {
+    flash f(sr, host);
+    f.show();
+    QTest::mouseClick(f.krun, Qt::LeftButton);
+    const QStringList expected{"showAndHideMain", "hideOtherWindows", "showAndHideUnitInfo",
+                               "showMain"};
+    EXPECT_EQ(host.calls, expected);
+    QTest::qWait(flash::showHandlingLatestMs + 50);
+    EXPECT_EQ(host.calls, expected);
 }
 
 TEST(Launcher, PictureIsTheBundled128By109Image) {

@@ -60,6 +60,14 @@ TEST(Text, DecimalBcdAndHex) {
     EXPECT_EQ(mb2hex(ByteBuffer{0xF0, 0x7E}, 2), "F0 7E ");
     EXPECT_EQ(mb2hex(ByteBuffer{0xF0, 0x7E, 0x7F}, 3), "F0 7E 7F ");
     EXPECT_EQ(mb2hex(ByteBuffer{0xF0}, 0), "");
+    EXPECT_EQ(mb2hex(ByteBuffer{0x00, 0x9A, 0xFF}, 2), "00 9A ");
+    // A count past the buffer reads nothing outside it.
+    EXPECT_THROW(mb2hex(ByteBuffer{0xF0, 0x7E}, 3), OutOfBounds);
+    std::string line = "note off: ";
+    EXPECT_THROW(appendHex(line, ByteBuffer{0x80}, 2), OutOfBounds);
+    EXPECT_EQ(line, "note off: ");
+    appendHex(line, ByteBuffer{0x80, 0x3C, 0x40}, 3);
+    EXPECT_EQ(line, "note off: 80 3C 40 ");
 }
 
 TEST(Text, SplitTabTrimsFieldsButNotAWholeLine) {
