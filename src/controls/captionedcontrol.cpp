@@ -38,9 +38,23 @@ void CaptionedControl::useColourName(const QString& name) {
     update();
 }
 
+const QFont& CaptionedControl::captionFont() const {
+    FontCache& c = m_fontCache;
+    if (c.size != m_textsize || c.bold != m_bold || c.underline != m_underline ||
+        c.italic != m_italic || c.name != m_textfont) {
+        c.font = controlpaint::font(m_textfont, m_textsize, m_bold, m_underline, m_italic);
+        c.name = m_textfont;
+        c.size = m_textsize;
+        c.bold = m_bold;
+        c.underline = m_underline;
+        c.italic = m_italic;
+    }
+    return c.font;
+}
+
 void CaptionedControl::drawCaption(QPainter& p, int w, int h, int deltay, int fitMargin) const {
     if (m_caption.isEmpty()) return;
-    p.setFont(controlpaint::font(m_textfont, m_textsize, m_bold, m_underline, m_italic));
+    p.setFont(captionFont());
     p.setPen(m_lit ? m_textLitcolor : m_textOffColor);
     const int sw = controlpaint::stringWidth(p, m_caption);
     const int y = static_cast<int>(h / 2.0 + m_textsize / 2.0) + deltay;
