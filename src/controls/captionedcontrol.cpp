@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 CaptionedControl::CaptionedControl(QWidget* parent, const QColor& offcolor, const QString& caption)
     : QWidget(parent), m_offcolor(offcolor), m_caption(caption) {}
@@ -38,11 +39,33 @@ void CaptionedControl::useColourName(const QString& name) {
     update();
 }
 
+const QFont& CaptionedControl::captionFont() const {
+    FontCache& c = m_fontCache;
+    if (c.size != m_textsize || c.bold != m_bold || c.underline != m_underline ||
+        c.italic != m_italic || c.name != m_textfont) {
+        c.font = controlpaint::font(m_textfont, m_textsize, m_bold, m_underline, m_italic);
+        c.name = m_textfont;
+        c.size = m_textsize;
+        c.bold = m_bold;
+        c.underline = m_underline;
+        c.italic = m_italic;
+    }
+    return c.font;
+}
+
 void CaptionedControl::drawCaption(QPainter& p, int w, int h, int deltay, int fitMargin) const {
     if (m_caption.isEmpty()) return;
-    p.setFont(controlpaint::font(m_textfont, m_textsize, m_bold, m_underline, m_italic));
+    p.setFont(captionFont());
     p.setPen(m_lit ? m_textLitcolor : m_textOffColor);
-    const int sw = controlpaint::stringWidth(p, m_caption);
+    // The caption is shaped once, for its width and for drawing: a running timecode changes it
+    // at every repaint.
+    QTextLayout layout(m_caption, p.font(), p.device());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const int sw = static_cast<int>(line.horizontalAdvance());
+    // Drawn with its baseline at the point it is drawn at.
+    line.setPosition(QPointF(0, -line.ascent()));
     const int y = static_cast<int>(h / 2.0 + m_textsize / 2.0) + deltay;
     p.setRenderHint(QPainter::TextAntialiasing, true);
     // A caption wider than the room inside the outline (a wide font) is narrowed to fit rather
@@ -56,5 +79,5 @@ void CaptionedControl::drawCaption(QPainter& p, int w, int h, int deltay, int fi
         p.restore();
         return;
     }
-    p.drawText(static_cast<int>(w / 2.0 - sw / 2.0), y, m_caption);
+    layout.draw(&p, QPointF(static_cast<int>(w / 2.0 - sw / 2.0), y));
 }

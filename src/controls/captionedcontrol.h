@@ -5,6 +5,7 @@
 #include "controls/repaintingsetter.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -78,4 +79,16 @@ protected:
     bool m_underline = false;
     bool m_italic = false;
     bool m_opened = false;
+
+private:
+    // The caption's font, resolved again only when the text style changes: finding a family
+    // asks the font database, which would cost every repaint of a running timecode.
+    const QFont& captionFont() const;
+    struct FontCache {
+        QString name;
+        int size = -1;
+        bool bold = false, underline = false, italic = false;
+        QFont font;
+    };
+    mutable FontCache m_fontCache;
 };

@@ -382,14 +382,14 @@ void Main::setmidiok(bool ok) {
         m_showmidi->setlit(true);
         m_showmidi->setcaption(QStringLiteral("Midi Not Enabled"));
     }
-    update();
+    // The key repaints itself when its state changes; nothing else in the window depends on
+    // it, and this runs for every message sent.
 }
 
 void Main::setmidilost() {
     m_showmidi->setVisible(true);
     m_showmidi->setlit(true);
     m_showmidi->setcaption(QStringLiteral("Midi Disconnected"));
-    update();
 }
 
 void Main::setunitsilent(bool silent) {

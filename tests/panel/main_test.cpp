@@ -168,6 +168,39 @@ TEST_F(MainWindow, SetmidiokShowsTheStateOfThePorts) {
     EXPECT_EQ(w.showmidi()->caption(), "Midi Enabled");
 }
 
+namespace {
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+} // namespace
+
+// Every message sent reports the port state again: with nothing changed the window is not
+// redrawn, and a change still redraws the key.
+TEST_F(MainWindow, SetmidiokRedrawsOnlyWhatChanged) {
+    w.setmidiok(true);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(50); // the first paints
+    PaintCounter panel, key;
+    w.panel()->installEventFilter(&panel);
+    w.showmidi()->installEventFilter(&key);
+    for (int i = 0; i < 3; ++i)
+        w.setmidiok(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.paints, 0);
+    EXPECT_EQ(key.paints, 0);
+    w.setmidilost();
+    QCoreApplication::processEvents();
+    EXPECT_GT(key.paints, 0);
+    EXPECT_EQ(w.showmidi()->caption(), "Midi Disconnected");
+    w.hide();
+}
+
 // The silence notice is the panel's own: outside the unit's display and in another style.
 TEST_F(MainWindow, NoReplyNoticeShowsApartFromTheUnitsDisplay) {
     EXPECT_TRUE(w.noreply()->isHidden());
