@@ -17,9 +17,6 @@
 
 namespace {
 
-// Drawing is slow next to reading: only the first few menus of an input are drawn.
-constexpr std::size_t drawnMenus = 6;
-
 void checkLines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         FUZZ_CHECK(!line.empty() && line.find_first_not_of(' ') != std::string::npos,
@@ -65,7 +62,8 @@ void checkMenu(qvmenu& menu, const std::string& line, std::uint8_t value, bool d
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzApplication();
-    // The last byte is the value the unit reports for every item (the current choice).
+    // The last byte is the value the unit reports for every item (the current choice), and picks
+    // the menu that is drawn.
     const std::uint8_t value = size > 0 ? data[size - 1] : 0;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
@@ -82,10 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         m->resize(439, 77);
         return m;
     }();
-    std::size_t drawn = 0;
+    // Drawing costs more than everything else together: one menu of each input is drawn, the
+    // one the last byte picks.
+    const std::size_t count = def.normmenuarray().size() + def.advanmenuarray().size();
+    const std::size_t drawn = count > 0 ? value % count : 0;
+    std::size_t index = 0;
     for (const auto* list : {&def.normmenuarray(), &def.advanmenuarray()})
         for (const std::string& line : *list)
-            checkMenu(*menu, line, value, drawn++ < drawnMenus);
+            checkMenu(*menu, line, value, index++ == drawn);
 
     // The captions the setup file writes: the first line that names an item gives them.
     const SetupCaptions captions(def);
