@@ -32,8 +32,12 @@ bool jackServerRuns() {
 
 // The RtMidi objects of a stopped JACK server: never destroyed (see release), kept here until the
 // program ends, so that they stay owned and leak checkers do not take them for lost memory.
-std::vector<std::unique_ptr<RtMidi>>& givenUp() {
-    static auto* kept = new std::vector<std::unique_ptr<RtMidi>>;
+struct GivenUp {
+    std::vector<std::unique_ptr<RtMidiIn>> in;
+    std::vector<std::unique_ptr<RtMidiOut>> out;
+};
+GivenUp& givenUp() {
+    static auto* kept = new GivenUp;
     return *kept;
 }
 
@@ -148,8 +152,8 @@ void RtMidiService::release() {
     // one pair per stopped server, as their server already took everything they held.
     for (std::size_t k = 0; k < apis.size(); ++k)
         if (apiGone(k)) {
-            givenUp().push_back(std::move(apis[k].in));
-            givenUp().push_back(std::move(apis[k].out));
+            givenUp().in.push_back(std::move(apis[k].in));
+            givenUp().out.push_back(std::move(apis[k].out));
         }
     // Destroying an RtMidiIn stops its thread (or JACK client), so no callback outlives it.
     apis.clear();
