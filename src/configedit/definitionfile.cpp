@@ -57,16 +57,19 @@ void DefinitionFile::read(std::string_view text) {
     versionSeen = false;
     dropped = 0;
 
-    // Captions are UTF-8; a byte-order mark in front of the first line is not part of it.
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-
     std::vector<std::string>* section = nullptr;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(pos, end - pos);
+        std::string_view line = text.substr(pos, end - pos);
         pos = end;
+        // Captions are UTF-8; a byte-order mark in front of a line is not part of it. Not only
+        // the file's first line may have one (files joined into one): left in place it would
+        // hide a header, and the menus (which read the line as Qt text, where a leading mark
+        // drops out) would set another item than the setup file names.
+        while (line.starts_with("\xEF\xBB\xBF"))
+            line.remove_prefix(3);
         if (pos < text.size() && text[pos++] == '\r' && pos < text.size() && text[pos] == '\n')
             ++pos;
 

@@ -30,6 +30,17 @@ bool jackServerRuns() {
 }
 #endif
 
+// The RtMidi objects of a stopped JACK server: never destroyed (see release), kept here until the
+// program ends, so that they stay owned and leak checkers do not take them for lost memory.
+struct GivenUp {
+    std::vector<std::unique_ptr<RtMidiIn>> in;
+    std::vector<std::unique_ptr<RtMidiOut>> out;
+};
+GivenUp& givenUp() {
+    static auto* kept = new GivenUp;
+    return *kept;
+}
+
 } // namespace
 
 #if defined(RX9_WITH_JACK)
@@ -137,12 +148,12 @@ std::vector<RtMidi::Api> RtMidiService::openApis() const {
 
 void RtMidiService::release() {
     // RtMidi's JACK objects unregister their ports when destroyed, and libjack crashes on that
-    // once the server has gone: those few objects are given up instead, one pair per stopped
-    // server, as their server already took everything they held.
+    // once the server has gone: those few objects are given up (kept, never destroyed) instead,
+    // one pair per stopped server, as their server already took everything they held.
     for (std::size_t k = 0; k < apis.size(); ++k)
         if (apiGone(k)) {
-            (void)apis[k].in.release();
-            (void)apis[k].out.release();
+            givenUp().in.push_back(std::move(apis[k].in));
+            givenUp().out.push_back(std::move(apis[k].out));
         }
     // Destroying an RtMidiIn stops its thread (or JACK client), so no callback outlives it.
     apis.clear();

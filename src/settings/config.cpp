@@ -20,7 +20,7 @@ bool hasLineBreak(const QString& s) {
 config::config(const QString& folder) : folder(folder) {}
 
 // File layout: exactly 256 lines in UTF-8, each ended by LF: key 0, value 0, key 1, value 1, ...
-// A free pair is two empty lines. Reading also accepts CR LF.
+// A free pair is two empty lines. Reading also accepts CR LF (and any CRs before the LF).
 void config::initconfig(const QString& baseName) {
     entries.fill(QString());
     found = false;
@@ -32,7 +32,10 @@ void config::initconfig(const QString& baseName) {
     for (int i = 0; i < entryCount && !file.atEnd(); ++i) {
         QByteArray line = file.readLine();
         if (line.endsWith('\n')) line.chop(1);
-        if (line.endsWith('\r')) line.chop(1);
+        // Every CR before the LF belongs to the line end: kept, a CR would end the entry, be
+        // written back as part of the line end and read as another entry after the next save.
+        while (line.endsWith('\r'))
+            line.chop(1);
         entries[i] = QString::fromUtf8(line);
     }
 }

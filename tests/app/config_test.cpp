@@ -91,6 +91,7 @@ TEST_F(ConfigTest, ReadsTheFileAsWrittenByHandOrOnAnotherSystem) {
     } cases[] = {
         {"CR LF endings", "minport\r\nPort A\r\nkbd_top\r\n12\r\n", "kbd_top", "12"},
         {"no final line end", "minport\nPort A", "minport", "Port A"},
+        {"two CRs before the LF", "minport\r\r\nPort A\r\r\n", "minport", "Port A"},
         {"value that is not a number", "kbd_left\nabc\n", "kbd_left", "abc"},
     };
     for (const auto& tc : cases) {

@@ -143,6 +143,14 @@ const ReaderCase readerCases[] = {
       "5"},
      {},
      0},
+    {"a byte-order mark in front of any line is not part of it (files joined into one)",
+     "[Norm]\n1\tA\t0\tX\n\xEF\xBB\xBF\xEF\xBB\xBF"
+     "56\tB\t0\tY\n\xEF\xBB\xBF[Advan]\n\xEF\xBB\xBF\n2\tC\n",
+     false,
+     "",
+     {"1\tA\t0\tX", "56\tB\t0\tY"},
+     {"2\tC"},
+     0},
     {"an empty file", "", false, "", {}, {}, 0},
 };
 

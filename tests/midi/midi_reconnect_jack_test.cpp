@@ -18,7 +18,9 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <mutex>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -88,9 +90,11 @@ struct Unit {
 };
 
 // A unit whose server has stopped: its RtMidi objects would unregister their ports from the dead
-// server on destruction, which crashes libjack, so they are given up.
+// server on destruction, which crashes libjack, so they are given up: kept, never destroyed, in
+// a list that lives until the program ends (a leak checker then sees them still owned).
 void abandon(std::unique_ptr<Unit>& unit) {
-    (void)unit.release();
+    static auto* givenUp = new std::vector<std::unique_ptr<Unit>>;
+    givenUp->push_back(std::move(unit));
 }
 
 // Runs the GUI thread's events until done() or seconds have passed.
