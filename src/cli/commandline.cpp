@@ -84,7 +84,8 @@ const std::map<QString, const char*>& helpTexts() {
                    "diff  lists the file's items that differ from the unit.\n"},
         {"mtc", "Usage: rx9ctl mtc [--seconds N]\n\n"
                 "Prints each time code position as it arrives, until N seconds have passed or\n"
-                "Ctrl-C; then the count of positions and of sequence, frame and second errors.\n"},
+                "Ctrl-C; then the count of positions and of sequence, frame and second errors,\n"
+                "counted from the first whole position (the one before it is left out).\n"},
         {"monitor",
          "Usage: rx9ctl monitor [--seconds N] [--raw]\n\n"
          "Prints every message in and out, one per line with a time stamp, decoded as\n"

@@ -19,6 +19,8 @@
 #include <QJsonObject>
 #include <QTime>
 
+#include <optional>
+
 namespace ctl {
 
 namespace {
@@ -558,18 +560,33 @@ int Runner::sendOnly(const std::function<void()>& send, const QString& done) {
 
 int Runner::mtc() {
     auto& s = *session;
-    s.onPosition = [this](const std::string& text) {
+    const auto& l = s.midiLink();
+    // Joining a running stream, the first position is assembled from the quarter frames of a
+    // position that began before the command listened, with the earlier ones missing: it is
+    // neither shown nor counted, and the errors count from the first whole position on.
+    struct Counts {
+        std::int32_t sequence, frame, second;
+    };
+    const auto counts = [&l] { return Counts{l.pointerror(), l.frmerror(), l.secerror()}; };
+    std::optional<Counts> atFirst;
+    int assembled = 0;
+    s.onPosition = [&](const std::string& text) {
+        if (++assembled == 1) return;
+        if (!atFirst) atFirst = counts();
         out << q(text) << "\n";
         out.flush();
     };
     s.waitFor({}, inv.seconds ? *inv.seconds * 1000 : std::numeric_limits<int>::max());
     s.onPosition = nullptr;
-    const auto& l = s.midiLink();
-    out << "positions: " << s.positions
+    const Counts now = counts();
+    const Counts from = atFirst.value_or(now);
+    const int shown = assembled > 0 ? assembled - 1 : 0;
+    out << "positions: " << shown
         << ", rate: " << (s.rateCode ? rateName(*s.rateCode) : QStringLiteral("none")) << " fps"
-        << ", sequence errors: " << l.pointerror() << ", frame errors: " << l.frmerror()
-        << ", second errors: " << l.secerror() << "\n";
-    if (s.positions == 0) return error(exitNoAnswer, QStringLiteral("No time code arrived."));
+        << ", sequence errors: " << now.sequence - from.sequence
+        << ", frame errors: " << now.frame - from.frame
+        << ", second errors: " << now.second - from.second << "\n";
+    if (shown == 0) return error(exitNoAnswer, QStringLiteral("No time code arrived."));
     return exitOk;
 }
 

@@ -330,9 +330,10 @@ TEST_F(CtlSimulated, MtcPrintsPositionsAndTheSummary) {
     EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d:\\d\\d$").match(lines[1]).hasMatch());
     EXPECT_TRUE(lines.back().startsWith("positions: ")) << lines.back().toStdString();
     EXPECT_TRUE(lines.back().contains("rate: 25 fps"));
-    // A steady stream: only the first position can count a jump.
-    const QRegularExpression frames("frame errors: (\\d+)");
-    EXPECT_LE(frames.match(lines.back()).captured(1).toInt(), 1);
+    // A steady stream: joining it mid-position counts no error; the counts start at the first
+    // whole position.
+    EXPECT_TRUE(lines.back().endsWith("sequence errors: 0, frame errors: 0, second errors: 0"))
+        << lines.back().toStdString();
 }
 
 TEST_F(CtlSimulated, AStopEndsMtcAndMonitorWithTheSummary) {
