@@ -44,3 +44,30 @@ private:
     const std::uint8_t* p;
     std::size_t left;
 };
+
+// One complete message with the data bytes its status byte calls for, or a SysEx message with
+// data bytes only between F0 and F7. Written from the MIDI standard, apart from the program's
+// own check, so that a fault in either shows. Bytes is any indexable sequence of bytes.
+template <typename Bytes> bool wellFormedMessage(const Bytes& b) {
+    const std::size_t n = b.size();
+    if (n == 0) return false;
+    const std::uint8_t s = b[0];
+    if (s == 0xF0) {
+        if (n < 2 || b[n - 1] != 0xF7) return false;
+        for (std::size_t i = 1; i + 1 < n; ++i)
+            if (b[i] & 0x80) return false;
+        return true;
+    }
+    std::size_t want;
+    if (s < 0x80 || s == 0xF4 || s == 0xF5 || s == 0xF7) return false;
+    if (s >= 0xF8 || s == 0xF6)
+        want = 0;
+    else if (s == 0xF1 || s == 0xF3 || (s & 0xE0) == 0xC0)
+        want = 1;
+    else
+        want = 2;
+    if (n != want + 1) return false;
+    for (std::size_t i = 1; i < n; ++i)
+        if (b[i] & 0x80) return false;
+    return true;
+}

@@ -15,33 +15,6 @@
 
 namespace {
 
-// One complete message with the data bytes its status byte calls for, or a SysEx message with
-// data bytes only between F0 and F7. Written from the MIDI standard, apart from the program's
-// own check, so that a fault in either shows.
-bool wellFormed(const ByteBuffer& mb) {
-    const std::size_t n = mb.size();
-    if (n == 0) return false;
-    const std::uint8_t s = mb[0];
-    if (s == 0xF0) {
-        if (n < 2 || mb[n - 1] != 0xF7) return false;
-        for (std::size_t i = 1; i + 1 < n; ++i)
-            if (mb[i] & 0x80) return false;
-        return true;
-    }
-    std::size_t want;
-    if (s < 0x80 || s == 0xF4 || s == 0xF5 || s == 0xF7) return false;
-    if (s >= 0xF8 || s == 0xF6)
-        want = 0;
-    else if (s == 0xF1 || s == 0xF3 || (s & 0xE0) == 0xC0)
-        want = 1;
-    else
-        want = 2;
-    if (n != want + 1) return false;
-    for (std::size_t i = 1; i < n; ++i)
-        if (mb[i] & 0x80) return false;
-    return true;
-}
-
 // HH:MM:SS:FF as the decoders build it: two characters per field, each "0" + a digit of a value
 // that a seven- or eight-bit field can hold (so 0-9 and, for tens above 9, the characters after).
 bool positionText(const std::string& t) {
@@ -76,7 +49,7 @@ struct CheckingWindows : MidiOut,
     int allmtc = 8;
 
     void outlong(const ByteBuffer& mb) override {
-        FUZZ_CHECK(wellFormed(mb), "a malformed message was handed to the output");
+        FUZZ_CHECK(wellFormedMessage(mb), "a malformed message was handed to the output");
     }
     void Setled(const FrontPanel& p) override {
         FUZZ_CHECK(p.config <= 15 && p.format <= 15 && p.mode <= 127, "front panel field range");

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int year = inv.time->date().year();
         FUZZ_CHECK(inv.time->isValid() && year >= 2000 && year <= 2099, "--time outside the clock");
     }
-    for (std::uint8_t item : inv.items) FUZZ_CHECK(item <= 127, "an item over 127");
+    for (std::uint8_t item : inv.items)
+        FUZZ_CHECK(item <= 127, "an item over 127");
     FUZZ_CHECK(inv.value <= 127, "a value over 127");
     FUZZ_CHECK(inv.bits <= 127, "an output pattern over 127");
 

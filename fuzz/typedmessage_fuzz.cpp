@@ -25,31 +25,6 @@
 
 namespace {
 
-// The same standard as the stream target's: status byte, the data bytes it calls for, or a
-// SysEx message with data bytes only between F0 and F7.
-bool wellFormed(const std::vector<std::uint8_t>& b) {
-    if (b.empty()) return false;
-    const std::uint8_t s = b[0];
-    if (s == 0xF0) {
-        if (b.size() < 2 || b.back() != 0xF7) return false;
-        for (std::size_t i = 1; i + 1 < b.size(); ++i)
-            if (b[i] & 0x80) return false;
-        return true;
-    }
-    std::size_t want;
-    if (s < 0x80 || s == 0xF4 || s == 0xF5 || s == 0xF7) return false;
-    if (s >= 0xF8 || s == 0xF6)
-        want = 0;
-    else if (s == 0xF1 || s == 0xF3 || (s & 0xE0) == 0xC0)
-        want = 1;
-    else
-        want = 2;
-    if (b.size() != want + 1) return false;
-    for (std::size_t i = 1; i < b.size(); ++i)
-        if (b[i] & 0x80) return false;
-    return true;
-}
-
 // The bytes of a text of hexadecimal bytes, each one or two digits, separated by single blanks
 // (one blank may end the text); nothing for any other text.
 std::optional<std::vector<std::uint8_t>> typedBytes(const std::string& text) {
@@ -170,11 +145,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(bytes.has_value() == dialogs->messages.isEmpty(),
                        "a text was refused without a message, or taken with one");
     } else if (sent == 1) {
-        FUZZ_CHECK(wellFormed(received.back()), "a malformed message was sent");
+        FUZZ_CHECK(wellFormedMessage(received.back()), "a malformed message was sent");
         FUZZ_CHECK(bytes && *bytes == received.back(), "the bytes sent are not the bytes typed");
         FUZZ_CHECK(dialogs->messages.isEmpty(), "a message box for a message that was sent");
     } else {
-        FUZZ_CHECK(!bytes || !wellFormed(*bytes), "a well-formed typed message was not sent");
+        FUZZ_CHECK(!bytes || !wellFormedMessage(*bytes),
+                   "a well-formed typed message was not sent");
         if (!typed.empty())
             FUZZ_CHECK(dialogs->messages.size() == 1, "a text was refused without a message");
     }

@@ -1,9 +1,9 @@
 // rx9ctl's commands over one session with the unit.
 #include "cli/run.h"
 
-#include "configedit/definitionfile.h"
 #include "cli/commandline.h"
 #include "cli/unitsession.h"
+#include "configedit/definitionfile.h"
 #include "gpo/gpoeventfile.h"
 #include "gpo/gpofilemessages.h"
 #include "midi/midimessage.h"
@@ -91,6 +91,8 @@ private:
                  const std::map<std::uint8_t, std::uint8_t>& expected);
     bool waitTransfer();
     QString itemLine(std::uint8_t item, std::uint8_t value);
+    // Items with their values and captions, as --json prints them.
+    template <typename Values> QJsonArray itemsJson(const Values& values);
     QString missingText(const SetupTransfer::Outcome& o) const;
     int error(int code, const QString& text) {
         err << "rx9ctl: " << text << "\n";
@@ -155,6 +157,19 @@ QString Runner::itemLine(std::uint8_t item, std::uint8_t value) {
     const std::string vc = captions().valueCaption(item, value);
     return q(describeItem(captions(), item)) + QStringLiteral(" = ") + QString::number(value) +
            (vc.empty() ? QString() : QStringLiteral(" (") + q(vc) + u')');
+}
+
+template <typename Values> QJsonArray Runner::itemsJson(const Values& values) {
+    QJsonArray a;
+    for (const auto& [item, value] : values) {
+        QJsonObject i;
+        i[QStringLiteral("item")] = item;
+        i[QStringLiteral("caption")] = q(captions().itemCaption(item));
+        i[QStringLiteral("value")] = value;
+        i[QStringLiteral("valueCaption")] = q(captions().valueCaption(item, value));
+        a.append(i);
+    }
+    return a;
 }
 
 QString Runner::missingText(const SetupTransfer::Outcome& o) const {
@@ -354,16 +369,7 @@ int Runner::status() {
         j[QStringLiteral("userConfiguration")] = p.config;
         j[QStringLiteral("rtcFitted")] = p.rtcFitted;
         j[QStringLiteral("generatorReset")] = resetText(*s.reset);
-        QJsonArray items;
-        for (const auto& [item, value] : o.values) {
-            QJsonObject i;
-            i[QStringLiteral("item")] = item;
-            i[QStringLiteral("caption")] = q(captions().itemCaption(item));
-            i[QStringLiteral("value")] = value;
-            i[QStringLiteral("valueCaption")] = q(captions().valueCaption(item, value));
-            items.append(i);
-        }
-        j[QStringLiteral("configuration")] = items;
+        j[QStringLiteral("configuration")] = itemsJson(o.values);
         out << json(j);
         return exitOk;
     }
@@ -386,16 +392,7 @@ int Runner::configGet() {
     const auto items = inv.items.empty() ? namedItems() : inv.items;
     const auto& o = readItems(items, false);
     if (inv.json) {
-        QJsonArray a;
-        for (const auto& [item, value] : o.values) {
-            QJsonObject i;
-            i[QStringLiteral("item")] = item;
-            i[QStringLiteral("caption")] = q(captions().itemCaption(item));
-            i[QStringLiteral("value")] = value;
-            i[QStringLiteral("valueCaption")] = q(captions().valueCaption(item, value));
-            a.append(i);
-        }
-        out << json(a);
+        out << json(itemsJson(o.values));
     } else {
         for (const auto& [item, value] : o.values)
             out << itemLine(item, value) << "\n";
