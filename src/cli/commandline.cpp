@@ -324,7 +324,7 @@ Parsed parseCommandLine(const QStringList& args) {
         break;
     }
     case Command::send:
-        if (rest.isEmpty())
+        if (rest.join(QString()).trimmed().isEmpty())
             return usage(QStringLiteral("rx9ctl send needs the message's bytes (see rx9ctl send "
                                         "--help)."));
         inv.hex = rest.join(u' ');

@@ -79,6 +79,8 @@ TEST(CtlUsage, BadArgumentsExitOneWithAMessageAndSendNothing) {
         {{"--simulate", "--in", "x", "status"}, "--simulate takes no --in or --out"},
         {{"--in", "a", "--in", "b", "status"}, "--in is given twice"},
         {{"send"}, "needs the message's bytes"},
+        {{"send", ""}, "needs the message's bytes"},
+        {{"send", " ", ""}, "needs the message's bytes"},
         {{"--simulate", "send", "F0", "7E", "GG", "F7"}, "\"GG\" is not a hexadecimal byte"},
         {{"--simulate", "send", "F0", "7E", "80", "F7"}, "do not form one complete MIDI message"},
         {{"--simulate", "send", "90", "40"}, "do not form one complete MIDI message"},
