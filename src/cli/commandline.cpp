@@ -130,7 +130,9 @@ std::optional<int> number(const QString& text, int low, int high) {
 } // namespace
 
 bool isTimecode(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^(\\d\\d):(\\d\\d):(\\d\\d):(\\d\\d)$"));
+    // ASCII digits only, and the whole text: "$" would also match before a final line feed.
+    static const QRegularExpression form(
+        QStringLiteral("\\A([0-9]{2}):([0-9]{2}):([0-9]{2}):([0-9]{2})\\z"));
     const auto m = form.match(text);
     if (!m.hasMatch()) return false;
     return m.captured(1).toInt() <= 23 && m.captured(2).toInt() <= 59 &&

@@ -66,6 +66,8 @@ TEST(CtlUsage, BadArgumentsExitOneWithAMessageAndSendNothing) {
         {{"locate", "24:00:00:00"}, "is not a timecode"},
         {{"locate", "1:00:00:00"}, "is not a timecode"},
         {{"genrst", "01:00:00:30"}, "is not a timecode"},
+        {{"genrst", "10:00:00:00\n"}, "is not a timecode"},
+        {{"locate", "\u0661\u0660:00:00:00"}, "is not a timecode"},
         {{"key", "sideways"}, "is not a key"},
         {{"gpo", "out", "128"}, "is not an output pattern"},
         {{"gpo", "out", "0b12"}, "is not an output pattern"},
