@@ -79,4 +79,26 @@ TEST(SoakStats, GrowthOnceCappedIsResidentMemoryAsItStands) {
     EXPECT_NEAR(g.bytesPerHour, 360000, 1e-3);
 }
 
+TEST(SoakStats, CoveredTimeCountsOverlapsOnce) {
+    using soakstats::Span;
+    struct Case {
+        const char* what;
+        std::vector<Span> spans;
+        long long expected;
+    };
+    // The stall runs from 100 to 200.
+    const Case cases[] = {
+        {"none", {}, 0},
+        {"inside", {{120, 150}}, 30},
+        {"clipped at both ends", {{50, 120}, {190, 260}}, 30},
+        {"outside", {{0, 100}, {200, 300}}, 0},
+        {"overlapping, out of order", {{140, 180}, {110, 150}}, 70},
+        {"one inside another", {{105, 195}, {120, 130}}, 90},
+        {"covering it all", {{0, 1000}}, 100},
+        {"empty and reversed", {{150, 150}, {180, 160}}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(soakstats::coveredNs(c.spans, 100, 200), c.expected) << c.what;
+}
+
 } // namespace

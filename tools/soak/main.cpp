@@ -7,6 +7,7 @@
 // nothing malformed sent.
 #include "framecheck.h"
 #include "soakstats.h"
+#include "machineruler.h"
 #include "stallwhere.h"
 
 #include "app/app.h"
@@ -26,7 +27,6 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -34,12 +34,18 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +57,9 @@ constexpr double stallGoalMs = 16;
 // Stalls this long after a window was opened or closed are the window's: showing a window
 // lays it out and paints it in events posted for after the call.
 constexpr qint64 windowGraceNs = 250'000'000;
+// The first seconds are the panel starting: its windows open, lay out and paint for the first
+// time, fonts and glyphs are loaded. Stalls then count with window opening.
+constexpr long long startupNs = 10'000'000'000;
 
 // Every message box is counted and printed instead of waiting for a click; file dialogs are
 // cancelled.
@@ -81,21 +90,6 @@ double residentBytes() {
     return 0;
 }
 
-qint64 threadCpuNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<qint64>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
-// Nanoseconds this thread has waited for a CPU while ready to run (the second figure of
-// schedstat): time a busy machine took from the panel, not time the panel spent.
-qint64 threadWaitNs() {
-    std::ifstream stat("/proc/thread-self/schedstat");
-    long long running = 0, waiting = 0;
-    if (!(stat >> running >> waiting)) return 0;
-    return waiting;
-}
-
 // The machine's CPU time so far, all of it and the idle part, from the first line of /proc/stat
 // (user nice system idle iowait irq softirq steal ...), in clock ticks.
 struct CpuTicks {
@@ -123,67 +117,152 @@ QString displayName(const char* jackName) {
         portnames::fromServiceName(jackName, "JACK", portnames::Suffix::None)));
 }
 
-// The event loop's lateness, seen by a timer that should fire every watchdogMs.
-class Watchdog {
+// The event loop's stalls. A thread of its own posts an event to the GUI thread every probeMs,
+// one at a time, and the GUI thread notes how long each waited to be served. A loop that is
+// waiting for work serves it at once, so the wait is time the loop was busy or blocked, to within
+// probeMs. A timer the loop runs is also watched: its lateness adds the kernel's wake-up delay,
+// which is the machine's and not the loop's, and is printed apart.
+class Prober : public QObject {
 public:
-    void start() {
-        clock.start();
-        last = clock.nsecsElapsed();
-        lastCpu = threadCpuNs();
-        lastWait = threadWaitNs();
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(watchdogMs);
-        QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
-        timer.start();
-    }
-    qint64 now() const { return clock.nsecsElapsed(); }
-    // A window was opened or closed between from and to.
-    void windowStep(qint64 from, qint64 to) {
-        stepFrom = from;
-        stepTo = to;
-    }
-    // Outside window opening, the panel's stall is the lateness less the time the GUI thread
-    // waited for a CPU while ready to run.
+    static constexpr int probeMs = 2;
+    // Outside window opening, the panel's stall is the wait less the time the GUI thread waited
+    // for a CPU while ready to run, or less the time the machine itself hiccuped within it,
+    // whichever is longer (the two may be the same time).
     struct Interval {
         double worstMs = 0;    // the panel's, outside window opening
         double worstCpuMs = 0; // the GUI thread's own CPU time within that stall
-        double rawMs = 0;      // the worst lateness outside window opening, waiting included
-        double windowMs = 0;   // the worst lateness that overlapped a window's opening
+        double rawMs = 0;      // the longest wait outside window opening, nothing taken off
+        double windowMs = 0;   // the longest wait that overlapped a window's opening
+        double timerMs = 0;    // the timer's worst lateness outside window opening
+        int rawOver = 0;       // waits over the goal outside window opening
+        int over = 0;          // of those, the ones still over it once waits and hiccups are off
+        int undelivered = 0;   // of the rest, wake-ups the kernel had not delivered
     };
-    // Told at every tick, to look where the thread is when one is overdue.
-    StallWhere* where = nullptr;
+    // Where the GUI thread was in waits over the goal outside window opening, and how often.
+    std::map<std::string, int> placesOver;
+
+    Prober(StallWhere& where, MachineRuler& ruler)
+        : where(where), ruler(ruler),
+          guiSchedstat(open(("/proc/self/task/" + std::to_string(gettid()) + "/schedstat").c_str(),
+                            O_RDONLY | O_CLOEXEC)) {}
+    ~Prober() override {
+        stop = true;
+        if (poster.joinable()) poster.join();
+        if (guiSchedstat >= 0) close(guiSchedstat);
+    }
+
+    void start() {
+        lastTimer = MachineRuler::nowNs();
+        startupUntil = lastTimer + startupNs;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(watchdogMs);
+        QObject::connect(&timer, &QTimer::timeout, this, [this] { timerTick(); });
+        timer.start();
+        poster = std::thread([this] { post(); });
+    }
+    // A window was opened or closed between from and to (MachineRuler::nowNs()).
+    void windowStep(long long from, long long to) {
+        stepFrom = from;
+        stepTo = to;
+    }
     Interval take() {
         const Interval i = cur;
         cur = {};
         return i;
     }
 
-private:
-    void tick() {
-        if (where) where->ticked();
-        const qint64 t = now(), cpu = threadCpuNs(), wait = threadWaitNs();
-        const double lateMs = static_cast<double>(t - last) / 1e6 - watchdogMs;
-        const double panelMs = std::max(0.0, lateMs - static_cast<double>(wait - lastWait) / 1e6);
-        const bool window = stepFrom <= t && last <= stepTo + windowGraceNs;
-        if (window) {
-            cur.windowMs = std::max(cur.windowMs, lateMs);
-        } else {
-            cur.rawMs = std::max(cur.rawMs, lateMs);
-            if (panelMs > cur.worstMs) {
-                cur.worstMs = panelMs;
-                cur.worstCpuMs = static_cast<double>(cpu - lastCpu) / 1e6;
-            }
-        }
-        last = t;
-        lastCpu = cpu;
-        lastWait = wait;
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != probeType) return QObject::event(e);
+        served(*static_cast<ProbeEvent*>(e));
+        return true;
     }
 
-    QElapsedTimer clock;
+private:
+    static inline const QEvent::Type probeType =
+        static_cast<QEvent::Type>(QEvent::registerEventType());
+    struct ProbeEvent : QEvent {
+        ProbeEvent(long long postedNs, SchedStat gui)
+            : QEvent(probeType), postedNs(postedNs), gui(gui) {}
+        long long postedNs;
+        SchedStat gui; // the GUI thread's figures when it was posted
+    };
+
+    bool inWindow(long long from, long long to) const {
+        return from < startupUntil || (stepFrom <= to && from <= stepTo + windowGraceNs);
+    }
+
+    // The posting thread.
+    void post() {
+        const timespec period{0, probeMs * 1'000'000L};
+        while (!stop) {
+            nanosleep(&period, nullptr);
+            if (pending) continue;
+            pending = true;
+            const long long now = MachineRuler::nowNs();
+            const SchedStat gui = readSchedstat(guiSchedstat);
+            where.posted(now);
+            QCoreApplication::postEvent(this, new ProbeEvent(now, gui));
+        }
+    }
+
+    void served(const ProbeEvent& e) {
+        const long long now = MachineRuler::nowNs();
+        where.served();
+        const double waitedMs = static_cast<double>(now - e.postedNs) / 1e6;
+        const SchedStat gui = readSchedstat(guiSchedstat);
+        const double cpuWaitMs = static_cast<double>(gui.waitNs - e.gui.waitNs) / 1e6;
+        // The GUI thread's time on a CPU while the event waited.
+        const double cpuMs = static_cast<double>(gui.runNs - e.gui.runNs) / 1e6;
+        double offMs = cpuWaitMs;
+        if (waitedMs > 1)
+            offMs = std::max(offMs, static_cast<double>(ruler.lateWithinNs(e.postedNs, now)) / 1e6);
+        double panelMs = std::max(0.0, waitedMs - offMs);
+        pending = false;
+        if (inWindow(e.postedNs, now)) {
+            cur.windowMs = std::max(cur.windowMs, waitedMs);
+            return;
+        }
+        cur.rawMs = std::max(cur.rawMs, waitedMs);
+        if (waitedMs > stallGoalMs) {
+            ++cur.rawOver;
+            const std::string place = where.lookedAt(e.postedNs);
+            ++placesOver[place.empty() ? std::string("served before a look") : place];
+            // The thread ran no code while the event waited: it still sat in the event loop's
+            // poll, or it was woken and had neither run nor queued for a CPU. The wake-up was
+            // the kernel's to deliver, and nothing in the panel held it up.
+            if (panelMs > stallGoalMs && cpuMs < 0.5 && cpuWaitMs < 0.5 &&
+                (place.rfind("R syscall running", 0) == 0 ||
+                 place.find("poll_schedule_timeout") != std::string::npos)) {
+                ++cur.undelivered;
+                panelMs = 0;
+            }
+        }
+        if (panelMs > stallGoalMs) ++cur.over;
+        if (panelMs > cur.worstMs) {
+            cur.worstMs = panelMs;
+            cur.worstCpuMs = cpuMs;
+        }
+    }
+
+    void timerTick() {
+        const long long now = MachineRuler::nowNs();
+        const double lateMs = static_cast<double>(now - lastTimer) / 1e6 - watchdogMs;
+        if (!inWindow(lastTimer, now)) cur.timerMs = std::max(cur.timerMs, lateMs);
+        lastTimer = now;
+    }
+
+    StallWhere& where;
+    MachineRuler& ruler;
+    const int guiSchedstat;
     QTimer timer;
-    qint64 last = 0, lastCpu = 0, lastWait = 0;
-    qint64 stepFrom = -1, stepTo = -1;
+    long long lastTimer = 0;
+    long long startupUntil = 0;
+    long long stepFrom = -1, stepTo = -1;
     Interval cur;
+    std::atomic<bool> pending{false};
+    std::atomic<bool> stop{false};
+    std::thread poster;
 };
 
 struct WindowStep {
@@ -260,9 +339,11 @@ int main(int argc, char** argv) {
     ctx.ViewMidi();
 
     FrameCheck check;
-    Watchdog watchdog;
-    StallWhere where(watchdogMs + stallGoalMs);
-    watchdog.where = &where;
+    MachineRuler ruler;
+    // Looks at the GUI thread in every wait over half the goal, so that one over it has a look.
+    StallWhere where(stallGoalMs / 2);
+    Prober prober(where, ruler);
+    const long long runStartNs = MachineRuler::nowNs();
 
     // Each step opens or closes one window the way its menu command or close button does; the
     // MIDI window is shown again after every step but its own.
@@ -290,12 +371,12 @@ int main(int argc, char** argv) {
     QTimer windows;
     windows.setInterval(1500);
     QObject::connect(&windows, &QTimer::timeout, [&] {
-        const qint64 from = watchdog.now();
+        const long long from = MachineRuler::nowNs();
         const WindowStep& s = steps[nextStep];
         s.act();
         if (std::string(s.what) != "MIDI close" && !ctx.midi().fvisible()) ctx.ViewMidi();
         if (!ctx.main().isVisible() && std::string(s.what) != "main close") ctx.showMain();
-        watchdog.windowStep(from, watchdog.now());
+        prober.windowStep(from, MachineRuler::nowNs());
         nextStep = (nextStep + 1) % steps.size();
     });
 
@@ -312,7 +393,8 @@ int main(int argc, char** argv) {
     connectTimer.start();
 
     std::vector<soakstats::Sample> samples;
-    double worstStall = 0, worstStallCpu = 0, worstRaw = 0, worstWindow = 0;
+    double worstStall = 0, worstStallCpu = 0, worstRaw = 0, worstWindow = 0, worstTimer = 0;
+    int stallsOver = 0, rawStallsOver = 0, undelivered = 0;
     int silentIntervals = 0, portsClosedIntervals = 0;
     std::uint64_t lastSent = 0;
     const auto monitorRows = [&] {
@@ -331,17 +413,22 @@ int main(int argc, char** argv) {
     CpuTicks intervalStart = runStart;
     const int sampleCount = static_cast<int>(minutes * 60'000 / sampleMs + 0.5);
 
-    std::printf("Soak run: %g minutes, a sample every %d s. A stall is the event loop's lateness "
-                "less the time its thread waited for a CPU (its own CPU time and the lateness "
-                "with the waits in brackets); \"window\" stalls overlap a window opening or "
-                "closing.\n",
-                minutes, sampleMs / 1000);
+    std::printf("Soak run: %g minutes, a sample every %d s. A stall is how long an event posted to "
+                "the GUI thread every %d ms waited to be served, less the time the thread waited "
+                "for a CPU or the machine hiccuped, whichever is longer (its CPU time and the wait "
+                "with nothing taken off in brackets); \"timer\" is the worst lateness of a %d ms "
+                "timer, which adds the kernel's wake-up delay; \"machine\" is the longest hiccup "
+                "that %zu sleeper threads, one on each CPU, saw apart from waiting for their CPU; "
+                "\"window\" stalls overlap a window opening or closing, or the first %lld s while "
+                "the panel starts.\n",
+                minutes, sampleMs / 1000, Prober::probeMs, watchdogMs, ruler.sleepers(),
+                startupNs / 1'000'000'000);
     QTimer sampler;
     sampler.setInterval(sampleMs);
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        const Watchdog::Interval iv = watchdog.take();
+        const Prober::Interval iv = prober.take();
         soakstats::Sample s;
-        s.seconds = static_cast<double>(watchdog.now()) / 1e9;
+        s.seconds = static_cast<double>(MachineRuler::nowNs() - runStartNs) / 1e9;
         s.rssBytes = residentBytes();
         s.monitorBytes = static_cast<double>(monitorBytes());
         s.monitorCapped = monitorCapped();
@@ -352,6 +439,11 @@ int main(int argc, char** argv) {
         }
         worstWindow = std::max(worstWindow, iv.windowMs);
         worstRaw = std::max(worstRaw, iv.rawMs);
+        worstTimer = std::max(worstTimer, iv.timerMs);
+        stallsOver += iv.over;
+        undelivered += iv.undelivered;
+        rawStallsOver += iv.rawOver;
+        const double machineMs = ruler.takeWorstMs();
         const CpuTicks ticks = machineTicks();
         const double idle = idlePercent(intervalStart, ticks);
         intervalStart = ticks;
@@ -360,10 +452,10 @@ int main(int argc, char** argv) {
         const bool portsOpen = ctx.midiPortsOpen();
         if (!portsOpen) ++portsClosedIntervals;
         std::printf("%6.0f s  rss %7.1f MB  monitor %8zu rows %6.1f MB  stall %5.1f ms (cpu %5.1f,"
-                    " with waits %5.1f)  window %6.1f ms  sent %8llu (+%llu)  malformed %llu  idle "
-                    "%3.0f%%%s%s\n",
+                    " raw %5.1f)  timer %5.1f ms  machine %5.1f ms  window %6.1f ms  sent %8llu "
+                    "(+%llu)  malformed %llu  idle %3.0f%%%s%s\n",
                     s.seconds, s.rssBytes / 1048576.0, monitorRows(), s.monitorBytes / 1048576.0,
-                    iv.worstMs, iv.worstCpuMs, iv.rawMs, iv.windowMs,
+                    iv.worstMs, iv.worstCpuMs, iv.rawMs, iv.timerMs, machineMs, iv.windowMs,
                     static_cast<unsigned long long>(sent),
                     static_cast<unsigned long long>(sent - lastSent),
                     static_cast<unsigned long long>(check.malformed()), idle,
@@ -372,7 +464,7 @@ int main(int argc, char** argv) {
         if (static_cast<int>(samples.size()) >= sampleCount) QCoreApplication::exit(0);
     });
 
-    watchdog.start();
+    prober.start();
     windows.start();
     sampler.start();
     app.exec();
@@ -396,9 +488,20 @@ int main(int argc, char** argv) {
                     rowRate, ctx.midi().ui().eListin->rows().cap(),
                     static_cast<double>(ctx.midi().ui().eListin->rows().cap()) / rowRate / 3600);
     std::printf("  worst stall outside window opening: %.1f ms (the GUI thread's own CPU time in "
-                "it %.1f ms); with the waits for a CPU: %.1f ms\n",
+                "it %.1f ms); with nothing taken off: %.1f ms\n",
                 worstStall, worstStallCpu, worstRaw);
-    std::printf("  worst stall while a window opened or closed: %.1f ms\n", worstWindow);
+    std::printf("  waits over %.0f ms outside window opening: %d; %d were wake-ups the kernel had "
+                "not delivered (no CPU time, no wait for a CPU, the thread in poll or woken and "
+                "not yet run); %d remain once those, the waits for a CPU and the machine's "
+                "hiccups are taken off\n",
+                stallGoalMs, rawStallsOver, undelivered, stallsOver);
+    std::printf("  the %d ms timer's worst lateness outside window opening: %.1f ms\n", watchdogMs,
+                worstTimer);
+    std::printf("  the machine's longest hiccup, seen by a sleeper thread apart from the panel: "
+                "%.1f ms\n",
+                ruler.worstMs());
+    std::printf("  worst stall while a window opened or closed, or the panel started: %.1f ms\n",
+                worstWindow);
     std::printf("  the machine's CPUs were idle %.0f %% of the run (a busy machine makes stalls "
                 "that are not the panel's)\n",
                 idlePercent(runStart, machineTicks()));
@@ -412,10 +515,10 @@ int main(int argc, char** argv) {
     std::printf("  panel messages shown: %d\n", dialogs.count);
     // Syscall numbers are the machine's (x86-64: 7 poll, 202 futex, 0 read, 1 write, 232
     // epoll_wait, 271 ppoll); "running" is user code.
-    std::printf("  where the GUI thread was in stalls over %.0f ms (state, system call, kernel "
-                "wait):\n",
+    std::printf("  where the GUI thread was in waits over %.0f ms outside window opening (state, "
+                "system call, kernel wait):\n",
                 stallGoalMs);
-    for (const auto& [count, place] : where.tally())
+    for (const auto& [place, count] : prober.placesOver)
         std::printf("    %5d  %s\n", count, place.c_str());
 
     std::vector<std::string> missed;

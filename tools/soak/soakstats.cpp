@@ -1,6 +1,7 @@
 // The soak run's figures.
 #include "soakstats.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace soakstats {
@@ -43,6 +44,25 @@ Growth memoryGrowth(const std::vector<Sample>& samples, double warmUpSeconds) {
     g.fromSeconds = t.empty() ? 0 : t.front();
     g.bytesPerHour = slopePerHour(t, v);
     return g;
+}
+
+long long coveredNs(std::vector<Span> spans, long long fromNs, long long toNs) {
+    for (Span& s : spans) {
+        s.fromNs = std::max(s.fromNs, fromNs);
+        s.toNs = std::min(s.toNs, toNs);
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.fromNs < b.fromNs; });
+    long long covered = 0, reached = fromNs;
+    for (const Span& s : spans) {
+        if (s.toNs <= s.fromNs) continue;
+        const long long start = std::max(s.fromNs, reached);
+        if (s.toNs > start) {
+            covered += s.toNs - start;
+            reached = s.toNs;
+        }
+    }
+    return covered;
 }
 
 } // namespace soakstats

@@ -31,4 +31,14 @@ struct Growth {
 // there is one, else over every sample with the monitor's row bytes taken off resident memory.
 Growth memoryGrowth(const std::vector<Sample>& samples, double warmUpSeconds);
 
+// A stretch of time in nanoseconds, from inclusive to exclusive.
+struct Span {
+    long long fromNs = 0;
+    long long toNs = 0;
+};
+
+// How much of [fromNs, toNs) at least one of the spans covers, in nanoseconds; spans may overlap
+// one another and come in any order.
+long long coveredNs(std::vector<Span> spans, long long fromNs, long long toNs);
+
 } // namespace soakstats

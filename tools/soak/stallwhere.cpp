@@ -27,7 +27,6 @@ std::string firstWord(const std::string& path) {
 StallWhere::StallWhere(double overdueMs)
     : taskDir("/proc/self/task/" + std::to_string(static_cast<long>(syscall(SYS_gettid)))),
       overdueNs(static_cast<long long>(overdueMs * 1e6)) {
-    lastTick = nowNs();
     watcher = std::thread([this] { watch(); });
 }
 
@@ -36,8 +35,12 @@ StallWhere::~StallWhere() {
     watcher.join();
 }
 
-void StallWhere::ticked() {
-    lastTick = nowNs();
+void StallWhere::posted(long long postedNs) {
+    pendingSince = postedNs;
+}
+
+void StallWhere::served() {
+    pendingSince = 0;
 }
 
 // The watcher thread.
@@ -45,12 +48,13 @@ void StallWhere::watch() {
     long long looked = 0;
     while (!stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const long long tick = lastTick.load();
-        if (tick == looked || nowNs() - tick < overdueNs) continue;
-        looked = tick;
-        const std::string where = look();
+        const long long since = pendingSince.load();
+        if (since == 0 || since == looked || nowNs() - since < overdueNs) continue;
+        looked = since;
+        std::string where = look();
         const std::lock_guard<std::mutex> lock(mutex);
-        ++seen[where];
+        lookedFor = since;
+        lastLook = std::move(where);
     }
 }
 
@@ -72,10 +76,7 @@ std::string StallWhere::look() const {
     return state + " syscall " + (call.empty() ? "?" : call) + " " + wchan;
 }
 
-std::multimap<int, std::string, std::greater<int>> StallWhere::tally() {
+std::string StallWhere::lookedAt(long long postedNs) {
     const std::lock_guard<std::mutex> lock(mutex);
-    std::multimap<int, std::string, std::greater<int>> out;
-    for (const auto& [where, count] : seen)
-        out.emplace(count, where);
-    return out;
+    return lookedFor == postedNs ? lastLook : std::string();
 }
