@@ -210,6 +210,11 @@ private:
         const long long now = MachineRuler::nowNs();
         where.served();
         const double waitedMs = static_cast<double>(now - e.postedNs) / 1e6;
+        pending = false;
+        if (inWindow(e.postedNs, now)) {
+            cur.windowMs = std::max(cur.windowMs, waitedMs);
+            return;
+        }
         const SchedStat gui = readSchedstat(guiSchedstat);
         const double cpuWaitMs = static_cast<double>(gui.waitNs - e.gui.waitNs) / 1e6;
         // The GUI thread's time on a CPU while the event waited.
@@ -218,11 +223,6 @@ private:
         if (waitedMs > 1)
             offMs = std::max(offMs, static_cast<double>(ruler.lateWithinNs(e.postedNs, now)) / 1e6);
         double panelMs = std::max(0.0, waitedMs - offMs);
-        pending = false;
-        if (inWindow(e.postedNs, now)) {
-            cur.windowMs = std::max(cur.windowMs, waitedMs);
-            return;
-        }
         cur.rawMs = std::max(cur.rawMs, waitedMs);
         if (waitedMs > stallGoalMs) {
             ++cur.rawOver;
