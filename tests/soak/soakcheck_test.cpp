@@ -101,4 +101,26 @@ TEST(SoakStats, CoveredTimeCountsOverlapsOnce) {
         EXPECT_EQ(soakstats::coveredNs(c.spans, 100, 200), c.expected) << c.what;
 }
 
+// The time the GUI thread spent in poll() while a probe waited, from the marks taken when the
+// probe was posted (at 100) and served (at 200).
+TEST(SoakStats, TimeInPollBetweenTwoMarks) {
+    struct Case {
+        const char* what;
+        soakstats::PollMark from, to;
+        long long expected;
+    };
+    const std::vector<Case> cases{
+        {"no poll in between", {500, 0}, {500, 0}, 0},
+        {"a whole call in between", {500, 0}, {530, 0}, 30},
+        {"in poll at the post, returned later", {500, 60}, {580, 0}, 40},
+        {"in poll at both marks, one call", {500, 60}, {500, 60}, 100},
+        {"returned, then in a new call at the end", {500, 90}, {530, 190}, 20 + 10},
+        {"a finished call and the one going at the end", {500, 0}, {520, 180}, 40},
+        {"marks out of step never exceed the wait", {0, 0}, {1000, 0}, 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(soakstats::inPollNs(c.from, 100, c.to, 200), c.expected) << c.what;
+    EXPECT_EQ(soakstats::inPollNs({0, 0}, 200, {50, 0}, 100), 0) << "an empty wait";
+}
+
 } // namespace

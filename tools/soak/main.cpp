@@ -6,8 +6,9 @@
 // missed: memory flat once the monitor is capped, no stall over 16 ms outside window opening,
 // nothing malformed sent.
 #include "framecheck.h"
-#include "soakstats.h"
 #include "machineruler.h"
+#include "pollwatch.h"
+#include "soakstats.h"
 #include "stallwhere.h"
 
 #include "app/app.h"
@@ -137,6 +138,7 @@ public:
         int rawOver = 0;       // waits over the goal outside window opening
         int over = 0;          // of those, the ones still over it once waits and hiccups are off
         int undelivered = 0;   // of the rest, wake-ups the kernel had not delivered
+        int inPoll = 0;        // of the waits over the goal, those mostly in poll()
     };
     // Where the GUI thread was in waits over the goal outside window opening, and how often.
     std::map<std::string, int> placesOver;
@@ -182,10 +184,11 @@ private:
     static inline const QEvent::Type probeType =
         static_cast<QEvent::Type>(QEvent::registerEventType());
     struct ProbeEvent : QEvent {
-        ProbeEvent(long long postedNs, SchedStat gui)
-            : QEvent(probeType), postedNs(postedNs), gui(gui) {}
+        ProbeEvent(long long postedNs, SchedStat gui, soakstats::PollMark poll)
+            : QEvent(probeType), postedNs(postedNs), gui(gui), poll(poll) {}
         long long postedNs;
-        SchedStat gui; // the GUI thread's figures when it was posted
+        SchedStat gui;            // the GUI thread's figures when it was posted
+        soakstats::PollMark poll; // and its time in the event loop's poll()
     };
 
     bool inWindow(long long from, long long to) const {
@@ -201,8 +204,9 @@ private:
             pending = true;
             const long long now = MachineRuler::nowNs();
             const SchedStat gui = readSchedstat(guiSchedstat);
+            const soakstats::PollMark poll = PollWatch::mark();
             where.posted(now);
-            QCoreApplication::postEvent(this, new ProbeEvent(now, gui));
+            QCoreApplication::postEvent(this, new ProbeEvent(now, gui, poll));
         }
     }
 
@@ -219,13 +223,19 @@ private:
         const double cpuWaitMs = static_cast<double>(gui.waitNs - e.gui.waitNs) / 1e6;
         // The GUI thread's time on a CPU while the event waited.
         const double cpuMs = static_cast<double>(gui.runNs - e.gui.runNs) / 1e6;
-        double offMs = cpuWaitMs;
+        // The time the thread sat in the event loop's poll(): waiting for work, then the kernel
+        // returning it to the loop. A wake-up held up there is the machine's, not the panel's.
+        const double inPollMs =
+            static_cast<double>(soakstats::inPollNs(e.poll, e.postedNs, PollWatch::mark(), now)) /
+            1e6;
+        double offMs = std::max(cpuWaitMs, inPollMs);
         if (waitedMs > 1)
             offMs = std::max(offMs, static_cast<double>(ruler.lateWithinNs(e.postedNs, now)) / 1e6);
         double panelMs = std::max(0.0, waitedMs - offMs);
         cur.rawMs = std::max(cur.rawMs, waitedMs);
         if (waitedMs > stallGoalMs) {
             ++cur.rawOver;
+            if (inPollMs > waitedMs / 2) ++cur.inPoll;
             const std::string place = where.lookedAt(e.postedNs);
             ++placesOver[place.empty() ? std::string("served before a look") : place];
             // The thread ran no code while the event waited: it still sat in the event loop's
@@ -343,6 +353,7 @@ int main(int argc, char** argv) {
     // Looks at the GUI thread in every wait over half the goal, so that one over it has a look.
     StallWhere where(stallGoalMs / 2);
     Prober prober(where, ruler);
+    const bool pollWatched = PollWatch::install();
     const long long runStartNs = MachineRuler::nowNs();
 
     // Each step opens or closes one window the way its menu command or close button does; the
@@ -394,7 +405,7 @@ int main(int argc, char** argv) {
 
     std::vector<soakstats::Sample> samples;
     double worstStall = 0, worstStallCpu = 0, worstRaw = 0, worstWindow = 0, worstTimer = 0;
-    int stallsOver = 0, rawStallsOver = 0, undelivered = 0;
+    int stallsOver = 0, rawStallsOver = 0, undelivered = 0, inPollOver = 0;
     int silentIntervals = 0, portsClosedIntervals = 0;
     std::uint64_t lastSent = 0;
     const auto monitorRows = [&] {
@@ -410,12 +421,15 @@ int main(int argc, char** argv) {
         return in.size() >= in.cap() && out.size() >= out.cap();
     };
     const CpuTicks runStart = machineTicks();
+    soakstats::PollMark pollThen = PollWatch::mark();
+    long long pollThenNs = MachineRuler::nowNs();
     CpuTicks intervalStart = runStart;
     const int sampleCount = static_cast<int>(minutes * 60'000 / sampleMs + 0.5);
 
     std::printf("Soak run: %g minutes, a sample every %d s. A stall is how long an event posted to "
-                "the GUI thread every %d ms waited to be served, less the time the thread waited "
-                "for a CPU or the machine hiccuped, whichever is longer (its CPU time and the wait "
+                "the GUI thread every %d ms waited to be served, less the time the thread sat in "
+                "the event loop's poll(), waited for a CPU or the machine hiccuped, whichever is "
+                "longest (its CPU time and the wait "
                 "with nothing taken off in brackets); \"timer\" is the worst lateness of a %d ms "
                 "timer, which adds the kernel's wake-up delay; \"machine\" is the longest hiccup "
                 "that %zu sleeper threads, one on each CPU, saw apart from waiting for their CPU; "
@@ -423,6 +437,9 @@ int main(int argc, char** argv) {
                 "the panel starts.\n",
                 minutes, sampleMs / 1000, Prober::probeMs, watchdogMs, ruler.sleepers(),
                 startupNs / 1'000'000'000);
+    if (!pollWatched)
+        std::printf("The event loop does not run on GLib: its time in poll() is not known and is "
+                    "not taken off.\n");
     QTimer sampler;
     sampler.setInterval(sampleMs);
     QObject::connect(&sampler, &QTimer::timeout, [&] {
@@ -442,23 +459,32 @@ int main(int argc, char** argv) {
         worstTimer = std::max(worstTimer, iv.timerMs);
         stallsOver += iv.over;
         undelivered += iv.undelivered;
+        inPollOver += iv.inPoll;
         rawStallsOver += iv.rawOver;
         const double machineMs = ruler.takeWorstMs();
         const CpuTicks ticks = machineTicks();
         const double idle = idlePercent(intervalStart, ticks);
         intervalStart = ticks;
+        // The share of the interval the GUI thread's loop sat in poll(), waiting for work.
+        const long long nowNs = MachineRuler::nowNs();
+        const soakstats::PollMark pollNow = PollWatch::mark();
+        const double inPollShare =
+            100.0 * static_cast<double>(soakstats::inPollNs(pollThen, pollThenNs, pollNow, nowNs)) /
+            static_cast<double>(std::max(1LL, nowNs - pollThenNs));
+        pollThen = pollNow;
+        pollThenNs = nowNs;
         const std::uint64_t sent = check.messages();
         if (sent == lastSent) ++silentIntervals;
         const bool portsOpen = ctx.midiPortsOpen();
         if (!portsOpen) ++portsClosedIntervals;
         std::printf("%6.0f s  rss %7.1f MB  monitor %8zu rows %6.1f MB  stall %5.1f ms (cpu %5.1f,"
                     " raw %5.1f)  timer %5.1f ms  machine %5.1f ms  window %6.1f ms  sent %8llu "
-                    "(+%llu)  malformed %llu  idle %3.0f%%%s%s\n",
+                    "(+%llu)  malformed %llu  idle %3.0f%%  loop in poll %3.0f%%%s%s\n",
                     s.seconds, s.rssBytes / 1048576.0, monitorRows(), s.monitorBytes / 1048576.0,
                     iv.worstMs, iv.worstCpuMs, iv.rawMs, iv.timerMs, machineMs, iv.windowMs,
                     static_cast<unsigned long long>(sent),
                     static_cast<unsigned long long>(sent - lastSent),
-                    static_cast<unsigned long long>(check.malformed()), idle,
+                    static_cast<unsigned long long>(check.malformed()), idle, inPollShare,
                     portsOpen ? "" : "  PORTS CLOSED", s.monitorCapped ? "  capped" : "");
         lastSent = sent;
         if (static_cast<int>(samples.size()) >= sampleCount) QCoreApplication::exit(0);
@@ -490,11 +516,12 @@ int main(int argc, char** argv) {
     std::printf("  worst stall outside window opening: %.1f ms (the GUI thread's own CPU time in "
                 "it %.1f ms); with nothing taken off: %.1f ms\n",
                 worstStall, worstStallCpu, worstRaw);
-    std::printf("  waits over %.0f ms outside window opening: %d; %d were wake-ups the kernel had "
-                "not delivered (no CPU time, no wait for a CPU, the thread in poll or woken and "
-                "not yet run); %d remain once those, the waits for a CPU and the machine's "
-                "hiccups are taken off\n",
-                stallGoalMs, rawStallsOver, undelivered, stallsOver);
+    std::printf("  waits over %.0f ms outside window opening: %d; %d of them mostly with the GUI "
+                "thread in the event loop's poll() (waiting for the kernel to return it); %d were "
+                "wake-ups the kernel had not delivered (no CPU time, no wait for a CPU, the thread "
+                "in poll or woken and not yet run); %d remain once those, the time in poll(), the "
+                "waits for a CPU and the machine's hiccups are taken off\n",
+                stallGoalMs, rawStallsOver, inPollOver, undelivered, stallsOver);
     std::printf("  the %d ms timer's worst lateness outside window opening: %.1f ms\n", watchdogMs,
                 worstTimer);
     std::printf("  the machine's longest hiccup, seen by a sleeper thread apart from the panel: "

@@ -65,4 +65,12 @@ long long coveredNs(std::vector<Span> spans, long long fromNs, long long toNs) {
     return covered;
 }
 
+long long inPollNs(const PollMark& from, long long fromNs, const PollMark& to, long long toNs) {
+    if (toNs <= fromNs) return 0;
+    long long in = to.totalNs - from.totalNs;
+    if (from.sinceNs != 0) in -= fromNs - from.sinceNs; // the call's part before fromNs
+    if (to.sinceNs != 0) in += toNs - to.sinceNs;       // the call still going at toNs
+    return std::clamp(in, 0LL, toNs - fromNs);
+}
+
 } // namespace soakstats

@@ -41,4 +41,14 @@ struct Span {
 // one another and come in any order.
 long long coveredNs(std::vector<Span> spans, long long fromNs, long long toNs);
 
+// What a thread's time inside poll() adds up to at one moment: the total of its finished calls
+// and, while it is in one, when that call began (0 when it is not in one).
+struct PollMark {
+    long long totalNs = 0;
+    long long sinceNs = 0;
+};
+
+// How long the thread was inside poll() between two marks taken at fromNs and toNs.
+long long inPollNs(const PollMark& from, long long fromNs, const PollMark& to, long long toNs);
+
 } // namespace soakstats
