@@ -142,6 +142,14 @@ public:
     };
     // Where the GUI thread was in waits over the goal outside window opening, and how often.
     std::map<std::string, int> placesOver;
+    // Each wait over the goal outside window opening, the first maxWaitsListed of them.
+    struct WaitOver {
+        long long servedNs;
+        double waitedMs, inPollMs, cpuMs, cpuWaitMs, machineMs, panelMs;
+        std::string place;
+    };
+    static constexpr std::size_t maxWaitsListed = 200;
+    std::vector<WaitOver> waitsOver;
 
     Prober(StallWhere& where, MachineRuler& ruler)
         : where(where), ruler(ruler),
@@ -228,9 +236,9 @@ private:
         const double inPollMs =
             static_cast<double>(soakstats::inPollNs(e.poll, e.postedNs, PollWatch::mark(), now)) /
             1e6;
-        double offMs = std::max(cpuWaitMs, inPollMs);
-        if (waitedMs > 1)
-            offMs = std::max(offMs, static_cast<double>(ruler.lateWithinNs(e.postedNs, now)) / 1e6);
+        const double machineMs =
+            waitedMs > 1 ? static_cast<double>(ruler.lateWithinNs(e.postedNs, now)) / 1e6 : 0;
+        const double offMs = std::max({cpuWaitMs, inPollMs, machineMs});
         double panelMs = std::max(0.0, waitedMs - offMs);
         cur.rawMs = std::max(cur.rawMs, waitedMs);
         if (waitedMs > stallGoalMs) {
@@ -247,6 +255,9 @@ private:
                 ++cur.undelivered;
                 panelMs = 0;
             }
+            if (waitsOver.size() < maxWaitsListed)
+                waitsOver.push_back(
+                    {now, waitedMs, inPollMs, cpuMs, cpuWaitMs, machineMs, panelMs, place});
         }
         if (panelMs > stallGoalMs) ++cur.over;
         if (panelMs > cur.worstMs) {
@@ -437,6 +448,9 @@ int main(int argc, char** argv) {
                 "the panel starts.\n",
                 minutes, sampleMs / 1000, Prober::probeMs, watchdogMs, ruler.sleepers(),
                 startupNs / 1'000'000'000);
+    std::printf("The run's times count from %.3f s on CLOCK_MONOTONIC (the clock perf record -k "
+                "CLOCK_MONOTONIC stamps its samples with).\n",
+                static_cast<double>(runStartNs) / 1e9);
     if (!pollWatched)
         std::printf("The event loop does not run on GLib: its time in poll() is not known and is "
                     "not taken off.\n");
@@ -547,6 +561,15 @@ int main(int argc, char** argv) {
                 stallGoalMs);
     for (const auto& [place, count] : prober.placesOver)
         std::printf("    %5d  %s\n", count, place.c_str());
+    if (!prober.waitsOver.empty())
+        std::printf("  those waits one by one (s into the run: the wait; in it the time in poll(), "
+                    "on a CPU, waiting for a CPU, the machine's hiccup; left as the panel's):\n");
+    for (const Prober::WaitOver& w : prober.waitsOver)
+        std::printf("    %7.1f s: %5.1f ms; poll %5.1f, cpu %5.1f, cpu wait %5.1f, machine %5.1f; "
+                    "panel %5.1f  %s\n",
+                    static_cast<double>(w.servedNs - runStartNs) / 1e9, w.waitedMs, w.inPollMs,
+                    w.cpuMs, w.cpuWaitMs, w.machineMs, w.panelMs,
+                    w.place.empty() ? "served before a look" : w.place.c_str());
 
     std::vector<std::string> missed;
     if (growthMb > maxGrowthMb)
