@@ -1,10 +1,14 @@
 // The soak run's framing check on what the panel sends, and its memory growth figure.
+#include "perfring.h"
 #include "soakstats.h"
 #include "wireframing.h"
 
 #include <gtest/gtest.h>
 
+#include <linux/perf_event.h>
+
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -121,6 +125,91 @@ TEST(SoakStats, TimeInPollBetweenTwoMarks) {
     for (const Case& c : cases)
         EXPECT_EQ(soakstats::inPollNs(c.from, 100, c.to, 200), c.expected) << c.what;
     EXPECT_EQ(soakstats::inPollNs({0, 0}, 200, {50, 0}, 100), 0) << "an empty wait";
+}
+
+// Of the CPU time in a wait, the part the samples did not see running; one sampling period is
+// allowed for the edges.
+TEST(SoakStats, CpuTimeNotSeenRunning) {
+    struct Case {
+        const char* what;
+        long long cpuNs;
+        int samples;
+        long long expected;
+    };
+    const std::vector<Case> cases{
+        {"ran all along", 16'300'000, 16, 0},
+        {"one sample short at the edges", 16'900'000, 16, 0},
+        {"held back, one sample when it came back", 16'200'000, 1, 14'200'000},
+        {"no samples at all", 5'000'000, 0, 4'000'000},
+        {"samples unknown", 20'000'000, -1, 0},
+        {"more samples than CPU time", 2'000'000, 5, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(soakstats::notSeenRunningNs(c.cpuNs, c.samples, 1'000'000), c.expected) << c.what;
+}
+
+// A ring as the kernel writes it: records one after another, wrapping at the end.
+class Ring {
+public:
+    explicit Ring(std::size_t size) : bytes(size, 0xAA) {}
+    void put(std::uint32_t type, const std::vector<std::uint64_t>& body) {
+        perf_event_header h{};
+        h.type = type;
+        h.size = static_cast<std::uint16_t>(sizeof h + body.size() * sizeof(std::uint64_t));
+        write(&h, sizeof h);
+        for (std::uint64_t v : body)
+            write(&v, sizeof v);
+    }
+    void write(const void* from, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            bytes[(head + i) % bytes.size()] = static_cast<const unsigned char*>(from)[i];
+        head += n;
+    }
+    std::vector<unsigned char> bytes;
+    std::uint64_t head = 0;
+};
+
+TEST(PerfRing, ReadsSampleTimesAcrossTheWrapAndStopsAtDamage) {
+    Ring ring(128);
+    ring.head = 120; // the first record starts 8 bytes before the end and wraps
+    const std::uint64_t tail = ring.head;
+    ring.put(PERF_RECORD_SAMPLE, {1000});
+    ring.put(PERF_RECORD_SAMPLE, {2000});
+    ring.put(PERF_RECORD_MMAP, {1, 2}); // neither a sample nor a sign of missing ones
+    ring.put(PERF_RECORD_SAMPLE, {3000});
+    perfring::Read r = perfring::read(ring.bytes.data(), ring.bytes.size(), tail, ring.head);
+    EXPECT_EQ(r.sampleTimes, (std::vector<long long>{1000, 2000, 3000}));
+    EXPECT_FALSE(r.gap);
+
+    struct Case {
+        const char* what;
+        std::uint32_t type;
+        std::vector<std::uint64_t> body;
+    };
+    const std::vector<Case> gaps{
+        {"samples lost", PERF_RECORD_LOST, {7, 12, 4000}},
+        {"sampling throttled", PERF_RECORD_THROTTLE, {4000, 7, 7}},
+        {"a sample without its time", PERF_RECORD_SAMPLE, {}},
+    };
+    for (const Case& c : gaps) {
+        Ring g(128);
+        g.put(PERF_RECORD_SAMPLE, {1000});
+        g.put(c.type, c.body);
+        r = perfring::read(g.bytes.data(), g.bytes.size(), 0, g.head);
+        EXPECT_TRUE(r.gap) << c.what;
+        EXPECT_EQ(r.sampleTimes, std::vector<long long>{1000}) << c.what;
+    }
+
+    Ring damaged(128);
+    damaged.put(PERF_RECORD_SAMPLE, {1000});
+    const perf_event_header zero{}; // a size of 0 would never move on
+    damaged.write(&zero, sizeof zero);
+    r = perfring::read(damaged.bytes.data(), damaged.bytes.size(), 0, damaged.head);
+    EXPECT_TRUE(r.gap);
+    EXPECT_EQ(r.sampleTimes, std::vector<long long>{1000});
+    r = perfring::read(damaged.bytes.data(), damaged.bytes.size(), 0, 200);
+    EXPECT_TRUE(r.gap) << "more unread than the ring holds";
+    EXPECT_TRUE(r.sampleTimes.empty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "framecheck.h"
 #include "machineruler.h"
 #include "pollwatch.h"
+#include "runsampler.h"
 #include "soakstats.h"
 #include "stallwhere.h"
 
@@ -126,9 +127,10 @@ QString displayName(const char* jackName) {
 class Prober : public QObject {
 public:
     static constexpr int probeMs = 2;
-    // Outside window opening, the panel's stall is the wait less the time the GUI thread waited
-    // for a CPU while ready to run, or less the time the machine itself hiccuped within it,
-    // whichever is longer (the two may be the same time).
+    // Outside window opening, the panel's stall is the wait less the time the GUI thread sat in
+    // the event loop's poll(), waited for a CPU while ready to run, was counted on a CPU but not
+    // seen running, or the machine itself hiccuped within it, whichever is longest (they may be
+    // the same time).
     struct Interval {
         double worstMs = 0;    // the panel's, outside window opening
         double worstCpuMs = 0; // the GUI thread's own CPU time within that stall
@@ -145,14 +147,14 @@ public:
     // Each wait over the goal outside window opening, the first maxWaitsListed of them.
     struct WaitOver {
         long long servedNs;
-        double waitedMs, inPollMs, cpuMs, cpuWaitMs, machineMs, panelMs;
+        double waitedMs, inPollMs, cpuMs, seenMs, cpuWaitMs, machineMs, panelMs;
         std::string place;
     };
     static constexpr std::size_t maxWaitsListed = 200;
     std::vector<WaitOver> waitsOver;
 
-    Prober(StallWhere& where, MachineRuler& ruler)
-        : where(where), ruler(ruler),
+    Prober(StallWhere& where, MachineRuler& ruler, RunSampler& sampler)
+        : where(where), ruler(ruler), sampler(sampler),
           guiSchedstat(open(("/proc/self/task/" + std::to_string(gettid()) + "/schedstat").c_str(),
                             O_RDONLY | O_CLOEXEC)) {}
     ~Prober() override {
@@ -238,7 +240,14 @@ private:
             1e6;
         const double machineMs =
             waitedMs > 1 ? static_cast<double>(ruler.lateWithinNs(e.postedNs, now)) / 1e6 : 0;
-        const double offMs = std::max({cpuWaitMs, inPollMs, machineMs});
+        // The samples of the thread's running time; -1 when there are none to go by.
+        const int samples = sampler.samplesWithin(e.postedNs, now);
+        const double seenMs =
+            samples < 0 ? -1 : static_cast<double>(samples * RunSampler::periodNs) / 1e6;
+        const double notSeenMs = static_cast<double>(soakstats::notSeenRunningNs(
+                                     gui.runNs - e.gui.runNs, samples, RunSampler::periodNs)) /
+                                 1e6;
+        const double offMs = std::max({cpuWaitMs, inPollMs, machineMs, notSeenMs});
         double panelMs = std::max(0.0, waitedMs - offMs);
         cur.rawMs = std::max(cur.rawMs, waitedMs);
         if (waitedMs > stallGoalMs) {
@@ -257,7 +266,7 @@ private:
             }
             if (waitsOver.size() < maxWaitsListed)
                 waitsOver.push_back(
-                    {now, waitedMs, inPollMs, cpuMs, cpuWaitMs, machineMs, panelMs, place});
+                    {now, waitedMs, inPollMs, cpuMs, seenMs, cpuWaitMs, machineMs, panelMs, place});
         }
         if (panelMs > stallGoalMs) ++cur.over;
         if (panelMs > cur.worstMs) {
@@ -275,6 +284,7 @@ private:
 
     StallWhere& where;
     MachineRuler& ruler;
+    RunSampler& sampler;
     const int guiSchedstat;
     QTimer timer;
     long long lastTimer = 0;
@@ -363,7 +373,8 @@ int main(int argc, char** argv) {
     MachineRuler ruler;
     // Looks at the GUI thread in every wait over half the goal, so that one over it has a look.
     StallWhere where(stallGoalMs / 2);
-    Prober prober(where, ruler);
+    RunSampler runSampler(static_cast<int>(gettid()));
+    Prober prober(where, ruler, runSampler);
     const bool pollWatched = PollWatch::install();
     const long long runStartNs = MachineRuler::nowNs();
 
@@ -439,7 +450,8 @@ int main(int argc, char** argv) {
 
     std::printf("Soak run: %g minutes, a sample every %d s. A stall is how long an event posted to "
                 "the GUI thread every %d ms waited to be served, less the time the thread sat in "
-                "the event loop's poll(), waited for a CPU or the machine hiccuped, whichever is "
+                "the event loop's poll(), waited for a CPU, was on a CPU but not seen running or "
+                "the machine hiccuped, whichever is "
                 "longest (its CPU time and the wait "
                 "with nothing taken off in brackets); \"timer\" is the worst lateness of a %d ms "
                 "timer, which adds the kernel's wake-up delay; \"machine\" is the longest hiccup "
@@ -451,6 +463,15 @@ int main(int argc, char** argv) {
     std::printf("The run's times count from %.3f s on CLOCK_MONOTONIC (the clock perf record -k "
                 "CLOCK_MONOTONIC stamps its samples with).\n",
                 static_cast<double>(runStartNs) / 1e9);
+    if (runSampler.active())
+        std::printf("The GUI thread's running time is sampled every %lld ms of its CPU time "
+                    "(perf's CPU clock, kernel time included); CPU time in which it was not seen "
+                    "running is not held against the panel.\n",
+                    RunSampler::periodNs / 1'000'000);
+    else
+        std::printf("The GUI thread's running time cannot be sampled (%s): all of its CPU time "
+                    "counts as the panel's.\n",
+                    runSampler.why().c_str());
     if (!pollWatched)
         std::printf("The event loop does not run on GLib: its time in poll() is not known and is "
                     "not taken off.\n");
@@ -534,13 +555,20 @@ int main(int argc, char** argv) {
                 "thread in the event loop's poll() (waiting for the kernel to return it); %d were "
                 "wake-ups the kernel had not delivered (no CPU time, no wait for a CPU, the thread "
                 "in poll or woken and not yet run); %d remain once those, the time in poll(), the "
-                "waits for a CPU and the machine's hiccups are taken off\n",
+                "waits for a CPU, the CPU time not seen running and the machine's hiccups are "
+                "taken off\n",
                 stallGoalMs, rawStallsOver, inPollOver, undelivered, stallsOver);
     std::printf("  the %d ms timer's worst lateness outside window opening: %.1f ms\n", watchdogMs,
                 worstTimer);
     std::printf("  the machine's longest hiccup, seen by a sleeper thread apart from the panel: "
                 "%.1f ms\n",
                 ruler.worstMs());
+    if (runSampler.active())
+        std::printf("  the GUI thread's running time was sampled throughout the run\n");
+    else
+        std::printf("  the GUI thread's running time was not sampled for all of the run (%s); "
+                    "from then on its CPU time counted as the panel's\n",
+                    runSampler.why().c_str());
     std::printf("  worst stall while a window opened or closed, or the panel started: %.1f ms\n",
                 worstWindow);
     std::printf("  the machine's CPUs were idle %.0f %% of the run (a busy machine makes stalls "
@@ -563,13 +591,15 @@ int main(int argc, char** argv) {
         std::printf("    %5d  %s\n", count, place.c_str());
     if (!prober.waitsOver.empty())
         std::printf("  those waits one by one (s into the run: the wait; in it the time in poll(), "
-                    "on a CPU, waiting for a CPU, the machine's hiccup; left as the panel's):\n");
+                    "on a CPU with the part seen running in brackets, waiting for a CPU, the "
+                    "machine's hiccup; left as the panel's):\n");
     for (const Prober::WaitOver& w : prober.waitsOver)
-        std::printf("    %7.1f s: %5.1f ms; poll %5.1f, cpu %5.1f, cpu wait %5.1f, machine %5.1f; "
-                    "panel %5.1f  %s\n",
-                    static_cast<double>(w.servedNs - runStartNs) / 1e9, w.waitedMs, w.inPollMs,
-                    w.cpuMs, w.cpuWaitMs, w.machineMs, w.panelMs,
-                    w.place.empty() ? "served before a look" : w.place.c_str());
+        std::printf(
+            "    %7.1f s: %5.1f ms; poll %5.1f, cpu %5.1f (%s), cpu wait %5.1f, machine "
+            "%5.1f; panel %5.1f  %s\n",
+            static_cast<double>(w.servedNs - runStartNs) / 1e9, w.waitedMs, w.inPollMs, w.cpuMs,
+            w.seenMs < 0 ? "-" : std::to_string(static_cast<int>(w.seenMs)).c_str(), w.cpuWaitMs,
+            w.machineMs, w.panelMs, w.place.empty() ? "served before a look" : w.place.c_str());
 
     std::vector<std::string> missed;
     if (growthMb > maxGrowthMb)

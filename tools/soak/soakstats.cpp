@@ -73,4 +73,9 @@ long long inPollNs(const PollMark& from, long long fromNs, const PollMark& to, l
     return std::clamp(in, 0LL, toNs - fromNs);
 }
 
+long long notSeenRunningNs(long long cpuNs, int samples, long long periodNs) {
+    if (samples < 0) return 0;
+    return std::max(0LL, cpuNs - (static_cast<long long>(samples) + 1) * periodNs);
+}
+
 } // namespace soakstats

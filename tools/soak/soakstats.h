@@ -51,4 +51,9 @@ struct PollMark {
 // How long the thread was inside poll() between two marks taken at fromNs and toNs.
 long long inPollNs(const PollMark& from, long long fromNs, const PollMark& to, long long toNs);
 
+// Of a thread's CPU time within a wait, the part in which it was not seen running: cpuNs less the
+// samples' worth of time, one period more for where the wait cuts the samples off. 0 when the
+// samples are not known (a negative count).
+long long notSeenRunningNs(long long cpuNs, int samples, long long periodNs);
+
 } // namespace soakstats
