@@ -374,6 +374,9 @@ int main(int argc, char** argv) {
     // Looks at the GUI thread in every wait over half the goal, so that one over it has a look.
     StallWhere where(stallGoalMs / 2);
     RunSampler runSampler(static_cast<int>(gettid()));
+    const int guiSchedstat = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    const long long guiRunAtStart = readSchedstat(guiSchedstat).runNs;
+    const long long samplesAtStart = runSampler.samplesSoFar();
     Prober prober(where, ruler, runSampler);
     const bool pollWatched = PollWatch::install();
     const long long runStartNs = MachineRuler::nowNs();
@@ -563,8 +566,18 @@ int main(int argc, char** argv) {
     std::printf("  the machine's longest hiccup, seen by a sleeper thread apart from the panel: "
                 "%.1f ms\n",
                 ruler.worstMs());
+    // How much of the thread's CPU time the samples saw over the whole run: most of it, unless
+    // the sampling itself misses work, since the hiccups are short and few.
+    const double sampledMs =
+        static_cast<double>((runSampler.samplesSoFar() - samplesAtStart) * RunSampler::periodNs) /
+        1e6;
+    const double guiRunMs =
+        static_cast<double>(readSchedstat(guiSchedstat).runNs - guiRunAtStart) / 1e6;
+    if (guiSchedstat >= 0) close(guiSchedstat);
     if (runSampler.active())
-        std::printf("  the GUI thread's running time was sampled throughout the run\n");
+        std::printf("  the GUI thread's running time was sampled throughout the run: the samples "
+                    "saw %.0f ms of its %.0f ms on a CPU (%.1f %%)\n",
+                    sampledMs, guiRunMs, guiRunMs > 0 ? 100.0 * sampledMs / guiRunMs : 0.0);
     else
         std::printf("  the GUI thread's running time was not sampled for all of the run (%s); "
                     "from then on its CPU time counted as the panel's\n",

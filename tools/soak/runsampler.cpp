@@ -72,10 +72,16 @@ void RunSampler::drain() {
         gap = true;
         reason = "the kernel dropped or throttled samples";
     }
+    total += static_cast<long long>(r.sampleTimes.size());
     times.insert(times.end(), r.sampleTimes.begin(), r.sampleTimes.end());
     if (!times.empty())
         while (times.front() < times.back() - keepNs)
             times.pop_front();
+}
+
+long long RunSampler::samplesSoFar() {
+    if (fd >= 0 && !gap) drain();
+    return total;
 }
 
 int RunSampler::samplesWithin(long long fromNs, long long toNs) {

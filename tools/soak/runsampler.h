@@ -26,6 +26,8 @@ public:
     // call it from one thread only. -1 once the kernel has dropped or throttled samples, after
     // which they cannot vouch for the thread's running time.
     int samplesWithin(long long fromNs, long long toNs);
+    // Every sample since the event was opened, the new records read first.
+    long long samplesSoFar();
 
 private:
     void drain();
@@ -34,6 +36,7 @@ private:
     void* map = nullptr;
     std::size_t mapBytes = 0;
     bool gap = false;
+    long long total = 0;
     std::string reason;
     std::deque<long long> times; // the last few seconds' samples, oldest first
 };
