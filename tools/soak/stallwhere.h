@@ -1,7 +1,8 @@
 // Where the GUI thread is while the event loop stalls: a thread of its own looks at it through
 // /proc when an event posted to it has waited too long and notes the state, system call and
 // kernel wait channel it finds, so that a stall in a blocking call tells apart from one on a busy
-// CPU or from a wake-up the kernel has not delivered yet.
+// CPU or from a wake-up the kernel has not delivered yet. When the thread sleeps on a futex, a
+// signal makes it note its own call stack, which names the lock it waits for.
 #pragma once
 
 #include <atomic>
@@ -28,8 +29,10 @@ public:
 private:
     void watch();
     std::string look() const;
+    std::string stackOfGuiThread() const;
 
     std::string taskDir;
+    int guiTid;
     long long overdueNs;
     std::atomic<long long> pendingSince{0}; // 0 while nothing waits
     std::atomic<bool> stop{false};
