@@ -163,6 +163,9 @@ public:
         if (guiSchedstat >= 0) close(guiSchedstat);
     }
 
+    // The GUI thread's figures now, from its schedstat.
+    SchedStat gui() const { return readSchedstat(guiSchedstat); }
+
     void start() {
         lastTimer = MachineRuler::nowNs();
         startupUntil = lastTimer + startupNs;
@@ -374,10 +377,9 @@ int main(int argc, char** argv) {
     // Looks at the GUI thread in every wait over half the goal, so that one over it has a look.
     StallWhere where(stallGoalMs / 2);
     RunSampler runSampler(static_cast<int>(gettid()));
-    const int guiSchedstat = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
-    const long long guiRunAtStart = readSchedstat(guiSchedstat).runNs;
     const long long samplesAtStart = runSampler.samplesSoFar();
     Prober prober(where, ruler, runSampler);
+    const long long guiRunAtStart = prober.gui().runNs;
     const bool pollWatched = PollWatch::install();
     const long long runStartNs = MachineRuler::nowNs();
 
@@ -571,9 +573,7 @@ int main(int argc, char** argv) {
     const double sampledMs =
         static_cast<double>((runSampler.samplesSoFar() - samplesAtStart) * RunSampler::periodNs) /
         1e6;
-    const double guiRunMs =
-        static_cast<double>(readSchedstat(guiSchedstat).runNs - guiRunAtStart) / 1e6;
-    if (guiSchedstat >= 0) close(guiSchedstat);
+    const double guiRunMs = static_cast<double>(prober.gui().runNs - guiRunAtStart) / 1e6;
     if (runSampler.active())
         std::printf("  the GUI thread's running time was sampled throughout the run: the samples "
                     "saw %.0f ms of its %.0f ms on a CPU (%.1f %%)\n",

@@ -2,8 +2,6 @@
 
 #include <linux/perf_event.h>
 
-#include <cstring>
-
 namespace perfring {
 
 namespace {

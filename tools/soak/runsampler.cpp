@@ -48,7 +48,11 @@ RunSampler::RunSampler(int tid) {
         map = nullptr;
         close(fd);
         fd = -1;
+        return;
     }
+    const auto* meta = static_cast<const perf_event_mmap_page*>(map);
+    dataOffset = meta->data_offset ? meta->data_offset : static_cast<std::uint64_t>(page);
+    dataSize = meta->data_size ? meta->data_size : static_cast<std::uint64_t>(page) * ringPages;
 }
 
 RunSampler::~RunSampler() {
@@ -58,15 +62,10 @@ RunSampler::~RunSampler() {
 
 void RunSampler::drain() {
     auto* meta = static_cast<perf_event_mmap_page*>(map);
-    const long page = sysconf(_SC_PAGESIZE);
-    const std::uint64_t offset =
-        meta->data_offset ? meta->data_offset : static_cast<std::uint64_t>(page);
-    const std::uint64_t size =
-        meta->data_size ? meta->data_size : static_cast<std::uint64_t>(page) * ringPages;
     const std::uint64_t head = __atomic_load_n(&meta->data_head, __ATOMIC_ACQUIRE);
     const std::uint64_t tail = meta->data_tail;
     const perfring::Read r =
-        perfring::read(static_cast<const unsigned char*>(map) + offset, size, tail, head);
+        perfring::read(static_cast<const unsigned char*>(map) + dataOffset, dataSize, tail, head);
     __atomic_store_n(&meta->data_tail, head, __ATOMIC_RELEASE);
     if (r.gap) {
         gap = true;

@@ -6,6 +6,7 @@
 // it: one sample arrives when the processor comes back.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -35,6 +36,7 @@ private:
     int fd = -1;
     void* map = nullptr;
     std::size_t mapBytes = 0;
+    std::uint64_t dataOffset = 0, dataSize = 0; // where the ring lies in the map
     bool gap = false;
     long long total = 0;
     std::string reason;

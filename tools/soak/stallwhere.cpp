@@ -63,8 +63,8 @@ std::string firstWord(const std::string& path) {
 } // namespace
 
 StallWhere::StallWhere(double overdueMs)
-    : taskDir("/proc/self/task/" + std::to_string(static_cast<long>(syscall(SYS_gettid)))),
-      guiTid(static_cast<int>(syscall(SYS_gettid))),
+    : guiTid(static_cast<int>(syscall(SYS_gettid))),
+      taskDir("/proc/self/task/" + std::to_string(guiTid)),
       overdueNs(static_cast<long long>(overdueMs * 1e6)) {
     // backtrace() loads its unwinder on first use; that must not happen in the handler.
     void* warm[1];

@@ -31,8 +31,8 @@ private:
     std::string look() const;
     std::string stackOfGuiThread() const;
 
-    std::string taskDir;
     int guiTid;
+    std::string taskDir;
     long long overdueNs;
     std::atomic<long long> pendingSince{0}; // 0 while nothing waits
     std::atomic<bool> stop{false};
