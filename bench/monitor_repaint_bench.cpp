@@ -3,7 +3,7 @@
 // of repaints of either list, the two taking turns; the ratio compares their medians.
 #include "spread.h"
 
-#include "midi/monitorlist.h"
+#include "midiwindow/monitorlist.h"
 
 #include <QApplication>
 

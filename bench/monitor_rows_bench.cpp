@@ -3,8 +3,8 @@
 // (one slow window, a page fault or another process, moves neither), the spread of all windows,
 // and the bytes held per row against the row text. Run each benchmark in a process of its own
 // ("./rx9 bench" does): one that runs after another inherits its heap.
-#include "midi/monitorlist.h"
-#include "midi/monitorrows.h"
+#include "midiwindow/monitorlist.h"
+#include "midiwindow/monitorrows.h"
 
 #include <QApplication>
 

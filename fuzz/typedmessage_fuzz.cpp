@@ -10,7 +10,7 @@
 #include "linkfixture.h"
 
 #include "midi/inprocessmidiservice.h"
-#include "midi/midiio.h"
+#include "midiwindow/midiio.h"
 #include "midi/midilink.h"
 #include "midi/midisrprotocol.h"
 #include "protocol/midisr.h"

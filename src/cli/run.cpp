@@ -3,14 +3,13 @@
 
 #include "cli/commandline.h"
 #include "cli/unitsession.h"
-#include "configedit/definitionfile.h"
-#include "gpo/gpoeventfile.h"
-#include "gpo/gpofilemessages.h"
+#include "files/definitionfile.h"
+#include "files/gpoeventfile.h"
+#include "files/gpofilemessages.h"
 #include "midi/midimessage.h"
 #include "midi/portnames.h"
 #include "settings/config.h"
-#include "setup/setupfile.h"
-#include "unitinfo/rtcmessage.h"
+#include "files/setupfile.h"
 #include "utils/qvsr.h"
 
 #include <QFileInfo>
@@ -195,27 +194,27 @@ int Runner::run() {
         typed = *t.bytes;
     }
     if (const int code = openSession(); code != exitOk) return code;
-    auto& sr = session->sr();
+    auto& unit = session->unit();
     switch (inv.command) {
     case Command::ports:
         break;
     case Command::status:
         return finish(status());
     case Command::locate:
-        return finish(sendOnly([&] { sr.midilocate(inv.timecode.toStdString()); },
+        return finish(sendOnly([&] { unit.locate(inv.timecode.toStdString()); },
                                QStringLiteral("Sent the locate to ") + inv.timecode + u'.'));
     case Command::key: {
-        static const char* const names[] = {"", "up", "right", "left", "down"};
-        return finish(
-            sendOnly([&] { sr.cmd7e2data(0x0E, static_cast<std::uint8_t>(inv.keyFunction), 1); },
-                     QStringLiteral("Pressed the %1 key.")
-                         .arg(QString::fromLatin1(names[inv.keyFunction]))));
+        const auto key = static_cast<unitcmd::Key>(inv.keyFunction);
+        const std::string_view name = unitcmd::keyName(key);
+        return finish(sendOnly([&] { unit.pressKey(key); },
+                               QStringLiteral("Pressed the %1 key.")
+                                   .arg(QString::fromLatin1(name.data(), name.size()))));
     }
     case Command::genrst:
         return finish(genrst());
     case Command::rtcSet: {
         const QDateTime t = inv.time ? *inv.time : env.now();
-        return finish(sendOnly([&] { sr.mb7esend(0x0F, rtc::rtcBytes(t)); },
+        return finish(sendOnly([&] { unit.setClock(t); },
                                QStringLiteral("Set the unit's clock to %1.")
                                    .arg(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss dddd")))));
     }
@@ -239,7 +238,7 @@ int Runner::run() {
     case Command::monitor:
         return finish(monitor());
     case Command::send:
-        return finish(sendOnly([&] { session->outlong(*typed); }, QString()));
+        return finish(sendOnly([&] { unit.sendMessage(*typed); }, QString()));
     }
     return exitOk;
 }
@@ -334,8 +333,8 @@ int Runner::openSession() {
 
 int Runner::status() {
     auto& s = *session;
-    s.sr().cmd7e2data(0x0E, 0, 1);
-    s.sr().cmd7e(0x1F);
+    s.unit().pollDisplay();
+    s.unit().requestGeneratorReset();
     const auto& o = readItems(namedItems(), true);
     s.waitFor([&] { return s.panel && s.reset; }, env.replyTimeoutMs);
     QStringList missing;
@@ -499,9 +498,9 @@ int Runner::gpoWrite() {
     if (!m.problem.isEmpty())
         return error(exitBadFile, inv.file + QStringLiteral(": ") + m.problem);
     auto& s = *session;
-    s.sr().gpo7d().midistring7d(gpomsg::bodytext(m.config), gpomsg::configCode);
+    s.unit().sendGpoConfig(m.config);
     for (const auto& body : m.events)
-        s.sr().gpo7d().midistring7d(gpomsg::bodytext(body), gpomsg::eventCode);
+        s.unit().sendGpoEvent(body);
     const int events = static_cast<int>(m.events.size());
     s.waitFor([&] { return s.gpoConfigReports >= 1 && s.gpoDataReports >= events; },
               env.replyTimeoutMs);
@@ -521,10 +520,10 @@ int Runner::gpoWrite() {
 int Runner::gpoOut(std::uint8_t bits) {
     auto& s = *session;
     s.inputs.reset();
-    s.sr().setgpout(bits);
+    s.unit().setOutputs(bits);
     if (!s.waitFor([&] { return s.inputs.has_value(); }, env.replyTimeoutMs))
         return error(exitNoAnswer, QStringLiteral("The unit did not report its outputs in time."));
-    const std::uint8_t now = s.sr().gpoutdata;
+    const std::uint8_t now = s.unit().outputs();
     out << "outputs on: " << outputList(now) << "\n";
     out << "inputs: " << q(qvsr::byte2hex(*s.inputs)) << "\n";
     if (now != bits)
@@ -535,9 +534,9 @@ int Runner::gpoOut(std::uint8_t bits) {
 
 int Runner::genrst() {
     auto& s = *session;
-    s.sr().setgenrst(inv.timecode.toStdString());
+    s.unit().setGeneratorReset(inv.timecode.toStdString());
     s.reset.reset();
-    s.sr().cmd7e(0x1F);
+    s.unit().requestGeneratorReset();
     if (!s.waitFor([&] { return s.reset.has_value(); }, env.replyTimeoutMs))
         return error(exitNoAnswer,
                      QStringLiteral("The unit did not report its generator-reset time in time."));
@@ -557,14 +556,14 @@ int Runner::sendOnly(const std::function<void()>& send, const QString& done) {
 
 int Runner::mtc() {
     auto& s = *session;
-    const auto& l = s.midiLink();
+    const auto& l = s.unit();
     // Joining a running stream, the first position is assembled from the quarter frames of a
     // position that began before the command listened, with the earlier ones missing: it is
     // neither shown nor counted, and the errors count from the first whole position on.
     struct Counts {
         std::int32_t sequence, frame, second;
     };
-    const auto counts = [&l] { return Counts{l.pointerror(), l.frmerror(), l.secerror()}; };
+    const auto counts = [&l] { return Counts{l.sequenceErrors(), l.frameErrors(), l.secondErrors()}; };
     std::optional<Counts> atFirst;
     int assembled = 0;
     s.onPosition = [&](const std::string& text) {
@@ -599,21 +598,16 @@ int Runner::monitor() {
             out.flush();
         };
     } else {
-        s.onInLine = [&](const std::string& line) {
-            ++ins;
-            out << stamp() << " in  " << q(line) << "\n";
-            out.flush();
-        };
-        s.onOutLine = [&](const std::string& line) {
-            ++outs;
-            out << stamp() << " out " << q(line) << "\n";
+        s.onEntry = [&](const monitor::Entry& e) {
+            const bool input = e.direction == monitor::Direction::in;
+            ++(input ? ins : outs);
+            out << stamp() << (input ? " in  " : " out ") << q(monitor::monitorText(e)) << "\n";
             out.flush();
         };
     }
     s.waitFor({}, inv.seconds ? *inv.seconds * 1000 : std::numeric_limits<int>::max());
     s.onRaw = nullptr;
-    s.onInLine = nullptr;
-    s.onOutLine = nullptr;
+    s.onEntry = nullptr;
     out << "lines in: " << ins << ", lines out: " << outs << "\n";
     return exitOk;
 }

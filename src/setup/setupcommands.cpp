@@ -1,7 +1,7 @@
 // The three unit setup commands: file dialogs, difference list and messages over the transfer.
 #include "setup/setupcommands.h"
 
-#include "configedit/definitionfile.h"
+#include "files/definitionfile.h"
 #include "utils/dialogs.h"
 #include "setup/setuptransfer.h"
 

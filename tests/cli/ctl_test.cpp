@@ -2,10 +2,10 @@
 // bad arguments, bad files, missing ports and a silent unit with their exit codes.
 #include "ctlrig.h"
 
-#include "app/simulatedservice.h"
+#include "midi/simulatedservice.h"
 #include "midi/inprocessmidiservice.h"
 #include "settings/config.h"
-#include "setup/setupfile.h"
+#include "files/setupfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Line splitting, the line roles of the GPO event file and its atomic writing.
-#include "gpo/gpoeventfile.h"
+#include "files/gpoeventfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

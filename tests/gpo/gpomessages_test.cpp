@@ -1,6 +1,6 @@
 // Masks, records and bodies of the GPO messages, byte for byte.
 #include "fakes.h"
-#include "gpo/gpomessages.h"
+#include "protocol/gpomessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Display names, the well-formed message check and the capped monitor row store.
 #include "midi/midimessage.h"
-#include "midi/monitorrows.h"
+#include "midiwindow/monitorrows.h"
 #include "midi/portnames.h"
 
 #include <gtest/gtest.h>

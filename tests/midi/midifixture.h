@@ -4,9 +4,9 @@
 #include "dialogrecorder.h"
 #include "linkfixture.h"
 #include "midi/inprocessmidiservice.h"
-#include "midi/midiio.h"
+#include "midiwindow/midiio.h"
 #include "midi/midilink.h"
-#include "midi/monitorlist.h"
+#include "midiwindow/monitorlist.h"
 #include "utils/qvsr.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "fulldisk.h"
 
 #include "controls/qvkey.h"
-#include "midi/monitorlist.h"
+#include "midiwindow/monitorlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 #include "midifixture.h"
 
 #include "controls/qvkey.h"
-#include "midi/monitorlist.h"
+#include "midiwindow/monitorlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "panelrig.h"
 #include "wheel.h"
 
-#include "midi/monitorlist.h"
+#include "midiwindow/monitorlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>

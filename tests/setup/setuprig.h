@@ -7,7 +7,7 @@
 #include "quietreceivers.h"
 #include "protocol/receivers.h"
 #include "setup/setuptransfer.h"
-#include "simunit.h"
+#include "sim/simunit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 // Reading and atomic writing of GPO event files.
-#include "gpo/gpoeventfile.h"
+#include "files/gpoeventfile.h"
 
 #include "utils/atomicsave.h"
 

@@ -1,9 +1,10 @@
 // The MIDI window's behaviour: a view over the link's ports, poll and counters, and the monitor.
-#include "midi/midiio.h"
+#include "midiwindow/midiio.h"
 
 #include "controls/qvkey.h"
 #include "midi/midimessage.h"
-#include "midi/monitorlist.h"
+#include "midiwindow/monitorlist.h"
+#include "unit/unitmodel.h"
 #include "utils/atomicsave.h"
 #include "utils/dialogs.h"
 #include "utils/qvsr.h"
@@ -16,30 +17,31 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-midiio::midiio(MidiLink& link, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), lnk(link) {
+midiio::midiio(MidiLink& link, UnitModel& model, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), lnk(link),
+      unit(model) {
     setWindowTitle(QStringLiteral("Select Midi Input and Output Ports"));
     u.setupUi(this);
     // The window's opening: the port keys get their caption.
     u.minopen->setcaption(QStringLiteral("open"));
     u.moutopen->setcaption(QStringLiteral("open"));
 
-    connect(&lnk, &MidiLink::inputRow, this, &midiio::addInLine);
-    connect(&lnk, &MidiLink::outputRow, this, &midiio::addOutLine);
+    connect(&unit, &UnitModel::monitorEntry, this, &midiio::addEntry);
+    connect(&unit, &UnitModel::quarterFrameArrived, this, &midiio::captureQuarterFrame);
+    connect(&unit, &UnitModel::countersChanged, this, &midiio::showCounters);
     connect(&lnk, &MidiLink::listsChanged, this, &midiio::showLists);
     connect(&lnk, &MidiLink::portsChanged, this, &midiio::showPorts);
-    connect(&lnk, &MidiLink::countersChanged, this, &midiio::showCounters);
     connect(&lnk, &MidiLink::message, this, [](const QString& text) { dialogs::message(text); });
     connectControls();
     lnk.setLoopback(u.miditest->isChecked());
     lnk.setPolling(u.displayupd->isChecked());
-    lnk.setSendRows(isShownFlag);
     showLists();
     showPorts();
 }
 
 midiio::~midiio() {
     disconnect(&lnk, nullptr, this, nullptr);
+    disconnect(&unit, nullptr, this, nullptr);
 }
 
 void midiio::connectControls() {
@@ -66,17 +68,11 @@ void midiio::connectControls() {
         u.allmtc->setVisible(on);
     });
     connect(u.PopupMenu1, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (lnk.protocolLink() && index >= 0) lnk.protocolLink()->setunitconfig(0x0F, index);
+        if (index >= 0) unit.setDisplaySource(static_cast<std::uint8_t>(index));
     });
-    connect(u.BevelButton2, &QPushButton::clicked, this, [this] {
-        if (lnk.protocolLink()) lnk.protocolLink()->mmcread(1);
-    });
-    connect(u.BevelButton1, &QPushButton::clicked, this, [this] {
-        if (lnk.protocolLink()) lnk.protocolLink()->cmd7e(0x1E);
-    });
-    connect(u.BevelButton3, &QPushButton::clicked, this, [this] {
-        if (lnk.protocolLink()) lnk.protocolLink()->cmd7e(0x1F);
-    });
+    connect(u.BevelButton2, &QPushButton::clicked, this, [this] { unit.mmcRead(1); });
+    connect(u.BevelButton1, &QPushButton::clicked, this, [this] { unit.requestDisplay(); });
+    connect(u.BevelButton3, &QPushButton::clicked, this, [this] { unit.requestGeneratorReset(); });
 }
 
 // ---- port layer ----
@@ -140,7 +136,6 @@ void midiio::macmidierror(int kind, int code) {
 
 void midiio::setvisible(bool visible) {
     isShownFlag = visible;
-    lnk.setSendRows(visible);
     setVisible(visible);
 }
 
@@ -148,41 +143,47 @@ void midiio::togvisible() {
     setvisible(!isShownFlag);
 }
 
-void midiio::addInLine(const std::string& line) {
-    u.eListin->insertTop(line);
-}
-void midiio::addOutLine(const std::string& line) {
-    u.eListout->insertTop(line);
+// Most entries are listed whether the window shows or not; those of received system-exclusive
+// messages and of sent messages only while it shows; positions only while "MTC Disp" is on.
+void midiio::addEntry(const monitor::Entry& entry) {
+    if (entry.whileShown && !isShownFlag) return;
+    if (entry.form == monitor::Form::position && !u.mtccapture->isChecked()) return;
+    const bool in = entry.direction == monitor::Direction::in;
+    if (in && entry.form == monitor::Form::sysex && entry.bytes.size() > 1 &&
+        entry.bytes[1] == 0x7E && positionNote) {
+        monitor::Entry noted = entry;
+        noted.note = positionNote();
+        u.eListin->insertTop(noted);
+        return;
+    }
+    (in ? u.eListin : u.eListout)->insertTop(entry);
 }
 
 void midiio::showCounters() {
-    u.ackcount->setNum(lnk.ackcnt());
-    u.errpnt->setNum(lnk.pointerror());
-    u.errfrm->setNum(lnk.frmerror());
-    u.errsec->setNum(lnk.secerror());
+    u.ackcount->setNum(unit.acknowledgements());
+    u.errpnt->setNum(unit.sequenceErrors());
+    u.errfrm->setNum(unit.frameErrors());
+    u.errsec->setNum(unit.secondErrors());
 }
 
-// The control's own visibility flag, which holds while the window itself is hidden.
-bool midiio::mtcboxVisible() const {
-    return !u.mtcbox->isHidden();
-}
-int midiio::allmtcIndex() const {
-    return u.allmtc->currentIndex();
-}
-bool midiio::mtccaptureChecked() const {
-    return u.mtccapture->isChecked();
-}
-
-void midiio::setMtcstr(int index, const std::string& text) {
-    if (index < 0 || index >= u.mtcstr.size())
-        throw OutOfBounds("capture cell " + std::to_string(index));
-    u.mtcstr[index]->setText(QString::fromStdString(text));
+// The capture group's own visibility flag holds while the window itself is hidden. With a
+// piece chosen (0-7) only that piece is captured, with "all" (8) every one; a capture that has
+// begun runs on to the last cell after "MTC Disp" is turned off.
+void midiio::captureQuarterFrame(const QuarterFrame& q) {
+    if (u.mtcbox->isHidden()) return;
+    const int selected = u.allmtc->currentIndex();
+    if ((selected != 8 && selected != q.piece) || (!u.mtccapture->isChecked() && mtcindex == 0))
+        return;
+    if (mtcindex < 0 || mtcindex >= u.mtcstr.size())
+        throw OutOfBounds("capture cell " + std::to_string(mtcindex));
+    u.mtcstr[mtcindex]->setText(QString::fromStdString(qvsr::byte2hex(q.data)));
+    mtcindex = mtcindex >= 23 ? 0 : mtcindex + 1;
 }
 
 void midiio::kclear_Action() {
     u.eListin->clear();
     u.eListout->clear();
-    lnk.clearErrors();
+    unit.clearErrors();
     for (QLabel* cell : u.mtcstr)
         cell->setText(QStringLiteral("00"));
 }
@@ -207,8 +208,10 @@ void midiio::PushButton1_Action() {
     auto writeList = [&log](const char* heading, const MonitorRows& rows) {
         log += heading;
         log += '\n';
+        std::string row;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            const std::string_view row = rows.row(i);
+            row.clear();
+            rows.appendText(row, i);
             log.append(row.data(), static_cast<qsizetype>(row.size()));
             log += '\n';
         }
@@ -232,8 +235,7 @@ void midiio::sendmidi_Action() {
         dialogs::message(QString::fromStdString(typed.error));
         return;
     }
-    const ByteBuffer& mb = *typed.bytes;
-    outlong(mb);
+    unit.sendMessage(*typed.bytes);
 }
 
 // ---- window ----

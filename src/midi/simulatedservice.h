@@ -4,7 +4,7 @@
 #pragma once
 
 #include "midi/midiservice.h"
-#include "simunit.h"
+#include "sim/simunit.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,5 +1,5 @@
 // Drawing and scrolling of a monitor list.
-#include "midi/monitorlist.h"
+#include "midiwindow/monitorlist.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -38,9 +38,9 @@ void MonitorList::updateScrollBar() {
     bar->setRange(0, max);
 }
 
-void MonitorList::insertTop(std::string_view text) {
+void MonitorList::insertTop(const monitor::Entry& entry) {
     const bool full = store.size() == store.cap();
-    store.insertTop(text);
+    store.insertTop(entry);
     QScrollBar* bar = verticalScrollBar();
     const int value = bar->value();
     updateScrollBar();
@@ -89,13 +89,12 @@ QString MonitorList::shownText(std::string_view row) {
 }
 
 QString MonitorList::shownRow(std::size_t index) {
-    const std::string_view text = store.row(index);
+    const std::uint64_t id = store.rowId(index);
+    if (const auto found = longRows.find(id); found != longRows.end()) return found->second;
+    const std::string text = store.text(index);
     if (text.size() < 3 * (shownBytes + 1) - 1)
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const std::uint64_t id = store.rowId(index);
-    auto found = longRows.find(id);
-    if (found == longRows.end()) found = longRows.emplace(id, shownText(text)).first;
-    return found->second;
+    return longRows.emplace(id, shownText(text)).first->second;
 }
 
 void MonitorList::paintEvent(QPaintEvent*) {

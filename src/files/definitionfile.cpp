@@ -1,5 +1,5 @@
 // Reads the configuration-definition file: the version text and the menu lines of both sections.
-#include "configedit/definitionfile.h"
+#include "files/definitionfile.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,5 +1,5 @@
 // GPO masks, records and message bodies.
-#include "gpo/gpomessages.h"
+#include "protocol/gpomessages.h"
 
 #include "utils/qvsr.h"
 
@@ -7,10 +7,28 @@ namespace gpomsg {
 
 namespace {
 
-bool allAscii(const QString& s) {
-    for (const QChar c : s)
-        if (c.unicode() >= 0x80) return false;
+bool allAscii(const std::string& s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
+}
+
+std::string part(const std::string& s, std::size_t from, std::size_t count) {
+    return from < s.size() ? s.substr(from, count) : std::string();
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string trimmed(const std::string& s) {
+    std::size_t a = 0;
+    std::size_t b = s.size();
+    while (a < b && isBlank(s[a]))
+        ++a;
+    while (b > a && isBlank(s[b - 1]))
+        --b;
+    return s.substr(a, b - a);
 }
 
 } // namespace
@@ -22,20 +40,17 @@ std::uint8_t maskbyte(const std::vector<bool>& checks) {
     return m;
 }
 
-std::optional<Bytes> tcdigits(const QString& tc) {
-    if (!allAscii(tc) || !qvsr::hoursInDay(tc.toStdString())) return std::nullopt;
-    const QString picked = tc.mid(0, 2) + tc.mid(3, 2) + tc.mid(6, 2) + tc.right(2);
-    Bytes out;
-    out.reserve(static_cast<std::size_t>(picked.size()));
-    for (const QChar c : picked)
-        out.push_back(static_cast<std::uint8_t>(c.unicode()));
-    return out;
+std::optional<Bytes> tcdigits(const std::string& tc) {
+    if (!allAscii(tc) || !qvsr::hoursInDay(tc)) return std::nullopt;
+    const std::string picked = part(tc, 0, 2) + part(tc, 3, 2) + part(tc, 6, 2) +
+                               (tc.size() >= 2 ? tc.substr(tc.size() - 2) : tc);
+    return Bytes(picked.begin(), picked.end());
 }
 
-std::optional<Bytes> record(const QString& cell0, std::uint8_t mask) {
-    const QString t = cell0.trimmed();
+std::optional<Bytes> record(const std::string& cell0, std::uint8_t mask) {
+    const std::string t = trimmed(cell0);
     Bytes out;
-    if (!t.isEmpty() && t[0] >= QChar('0') && t[0] <= QChar('9')) {
+    if (!t.empty() && t[0] >= '0' && t[0] <= '9') {
         auto digits = tcdigits(t);
         if (!digits) return std::nullopt;
         out = std::move(*digits);

@@ -1,5 +1,5 @@
 // The GPO messages of a whole GPO event file.
-#include "gpo/gpofilemessages.h"
+#include "files/gpofilemessages.h"
 
 #include "utils/qvsr.h"
 
@@ -40,7 +40,7 @@ FileMessages fileMessages(const GpoEventFile& file) {
         return m;
     }
     const QString locate = file.locate.value_or(QStringLiteral("00:00:00:00")).trimmed();
-    const auto digits = tcdigits(locate);
+    const auto digits = tcdigits(locate.toStdString());
     if (!digits) {
         m.problem = QStringLiteral("The locate point \"%1\" is not a timecode the RX-9 takes "
                                    "(hours 00 to 23, plain ASCII). Nothing was sent.")
@@ -53,7 +53,7 @@ FileMessages fileMessages(const GpoEventFile& file) {
             masks[i] = rowmask(file.config[static_cast<qsizetype>(i)]);
     for (qsizetype r = 0; r < file.events.size(); ++r) {
         const QString& line = file.events[r];
-        const auto rec = record(rowlabel(line), rowmask(line));
+        const auto rec = record(rowlabel(line).trimmed().toStdString(), rowmask(line));
         if (!rec) {
             m.problem = QStringLiteral("The timecode \"%1\" of event %2 is not a timecode the RX-9 "
                                        "takes (hours 00 to 23, plain ASCII). Nothing was sent.")

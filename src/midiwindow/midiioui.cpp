@@ -1,8 +1,8 @@
 // Builds the MIDI window's controls from its geometry table.
-#include "midi/midiioui.h"
+#include "midiwindow/midiioui.h"
 
 #include "controls/qvkey.h"
-#include "midi/monitorlist.h"
+#include "midiwindow/monitorlist.h"
 #include "utils/anchors.h"
 #include "utils/wheelguard.h"
 

@@ -1,5 +1,5 @@
 // A MIDI service whose one source and one destination are a simulated RX-9 inside the panel.
-#include "app/simulatedservice.h"
+#include "midi/simulatedservice.h"
 
 #include <QDateTime>
 

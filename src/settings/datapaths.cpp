@@ -1,7 +1,7 @@
 // Where the panel, built or installed, finds its definition file and keeps its preferences.
-#include "app/datapaths.h"
+#include "settings/datapaths.h"
 
-#include "configedit/definitionfile.h"
+#include "files/definitionfile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,11 @@
-// A one-column list box with a heading that shows MonitorRows, drawing only the visible rows,
-// so inserting at the top costs the same with ten rows as with a million. A row with more bytes
+// A one-column list box with a heading that shows MonitorRows, drawing only the visible rows
+// (their texts are built as they are drawn), so inserting at the top costs the same with ten
+// rows as with a million. A row with more bytes
 // than a row shows is cut on screen (the rows themselves, and so the saved log, stay whole), so a
 // huge SysEx cannot make a repaint slow.
 #pragma once
 
-#include "midi/monitorrows.h"
+#include "midiwindow/monitorrows.h"
 
 #include <QAbstractScrollArea>
 #include <QString>
@@ -19,7 +20,7 @@ class MonitorList : public QAbstractScrollArea {
 public:
     explicit MonitorList(const QString& heading, QWidget* parent = nullptr);
 
-    void insertTop(std::string_view text);
+    void insertTop(const monitor::Entry& entry);
     void clear();
     const MonitorRows& rows() const { return store; }
     std::size_t rowCount() const { return store.size(); }

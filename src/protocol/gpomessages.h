@@ -1,8 +1,6 @@
 // The bodies of the GPO messages: output masks, event records, the configuration body and the
-// event body. Pure functions, no I/O; the protocol module frames and sends them.
+// event body. Pure functions, no I/O and no Qt; the protocol module frames and sends them.
 #pragma once
-
-#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -14,8 +12,6 @@ namespace gpomsg {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint8_t configCode = 0x01;
-constexpr std::uint8_t eventCode = 0x02;
 // Event count and event index each travel as one SysEx data byte.
 constexpr int maxEvents = 127;
 
@@ -25,12 +21,12 @@ std::uint8_t maskbyte(const std::vector<bool>& checks);
 // Characters 1–2, 4–5, 7–8 and the last two of tc (HH:MM:SS:FF gives HHMMSSFF); a shorter text
 // gives what of those characters it has. Nothing when tc holds a character outside ASCII,
 // which would put a byte of 0x80 or more into a SysEx message, or hours above 23.
-std::optional<Bytes> tcdigits(const QString& tc);
+std::optional<Bytes> tcdigits(const std::string& tc);
 
-// Record of a list row: the cell-0 text is trimmed; when it begins with a digit its eight
+// Record of a list row: the cell-0 text is trimmed of blanks; when it begins with a digit its eight
 // timecode characters lead, then the mask. Nothing when those characters are not all ASCII or
 // their hours lie above 23.
-std::optional<Bytes> record(const QString& cell0, std::uint8_t mask);
+std::optional<Bytes> record(const std::string& cell0, std::uint8_t mask);
 
 // masks[0..2] count locate[HHMMSSFF] — twelve bytes for a full locate point.
 Bytes configbody(const std::array<std::uint8_t, 3>& masks, std::uint8_t count,

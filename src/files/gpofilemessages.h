@@ -2,8 +2,8 @@
 // as the GPO editor sends them after loading the same file. Pure, no I/O.
 #pragma once
 
-#include "gpo/gpoeventfile.h"
-#include "gpo/gpomessages.h"
+#include "files/gpoeventfile.h"
+#include "protocol/gpomessages.h"
 
 #include <QString>
 
