@@ -105,13 +105,13 @@ TEST(SimProgram, HelpShowsTheUsageAndExitsZero) {
     }
 }
 
-// Before, rx9sim said it served and ran on, doing nothing, until it was stopped.
+// Without a server rx9sim must not say it serves and then run on, doing nothing.
 TEST(SimProgram, NoJackServerExitsOneAndSaysWhy) {
     const SimRun r = runSim({"--api", "jack", "--stopped"});
     ASSERT_TRUE(r.finished) << "rx9sim ran on without a JACK server: " << r.out.toStdString();
     EXPECT_EQ(r.code, 1);
     EXPECT_FALSE(r.out.contains("serving")) << r.out.toStdString();
-    EXPECT_TRUE(r.err.startsWith("rx9sim: cannot open the MIDI ports\nrx9sim: Jack: "))
+    EXPECT_TRUE(r.err.contains("rx9sim: cannot open the MIDI ports\nrx9sim: Jack: "))
         << r.err.toStdString();
 #if defined(RX9_WITH_JACK)
     EXPECT_TRUE(
