@@ -47,9 +47,9 @@ void quietJack(const char*) {}
 // Empty when a JACK server answers; otherwise why not. Asked without starting a server, as
 // RtMidi's JACK back end does, and without libjack's complaints on stderr.
 std::string jackRefusal() {
+#if defined(RX9_WITH_JACK)
     const char* named = std::getenv("JACK_DEFAULT_SERVER");
     const std::string server = named && *named ? std::string("\"") + named + "\"" : "default";
-#if defined(RX9_WITH_JACK)
     jack_set_error_function(quietJack);
     jack_set_info_function(quietJack);
     jack_status_t status{};

@@ -29,20 +29,18 @@ public:
 
     const std::vector<Refusal>& refusals() const { return refused; }
     // Valid after a successful open.
-    RtMidiIn& in() { return *input; }
     RtMidiOut& out() { return *output; }
     RtMidi::Api api() const { return openedApi; }
 
     void close();
-
-    // The systems UNSPECIFIED tries, in order.
-    static std::vector<RtMidi::Api> defaultOrder();
 
     // Where RtMidi reports a problem; public only for the plain callback that forwards to it.
     // Called on whichever thread RtMidi noticed it.
     void onError(RtMidiError::Type type, const std::string& text);
 
 private:
+    // The systems UNSPECIFIED tries, in order.
+    static std::vector<RtMidi::Api> defaultOrder();
     bool openOn(RtMidi::Api api, const std::string& portName, const std::string& inClient,
                 const std::string& outClient, RtMidiIn::RtMidiCallback onIn, void* user,
                 std::string& reason);
