@@ -4,6 +4,7 @@
 // into a mutex-guarded queue. The main thread owns the SimUnit: it drains the queue into the
 // unit, advances the unit's clock from a steady clock once a millisecond, and sends every reply
 // through the output port, so the unit is never touched by two threads.
+#include "simports.h"
 #include "simunit.h"
 
 #include <RtMidi.h>
@@ -14,8 +15,6 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
-#include <iostream>
-#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -49,19 +48,16 @@ void onMidiIn(double, std::vector<unsigned char>* message, void* user) {
     queue->blocks.emplace_back(message->begin(), message->end());
 }
 
-// Called on whichever thread RtMidi noticed the problem; only writes one line.
-void onMidiError(RtMidiError::Type type, const std::string& text, void*) {
-    if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) return;
-    std::fprintf(stderr, "rx9sim: MIDI: %s\n", text.c_str());
-}
-
-void usage() {
-    std::puts(
+void usage(std::FILE* to) {
+    std::fputs(
         "usage: rx9sim [--api jack|alsa|default] [--stopped] [--no-rtc] [--speed N] [--noise F]\n"
+        "       rx9sim --help | --version\n"
         "Opens the virtual MIDI ports \"RX-9 Simulator\" (in and out) and answers as an RX-9.\n"
+        "--api default (the default) takes the first MIDI system where both ports open.\n"
         "JACK: the server named by JACK_DEFAULT_SERVER is used. Stop with Ctrl-C.\n"
         "--speed N runs the unit's clock N times faster than real time (1-100, default 1).\n"
-        "--noise F mixes random bytes into what it sends, a fraction F of the stream (0-0.9).");
+        "--noise F mixes random bytes into what it sends, a fraction F of the stream (0-0.9).\n",
+        to);
 }
 
 // The unit's clock starts at the computer's local date and time.
@@ -114,6 +110,13 @@ private:
     std::uniform_int_distribution<int> value{0, 255};
 };
 
+// A usage error: the message and the usage on stderr, exit status 2.
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "rx9sim: %s\n", message.c_str());
+    usage(stderr);
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -124,7 +127,9 @@ int main(int argc, char** argv) {
     double noiseFraction = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--api" && i + 1 < argc) {
+        const bool takesValue = arg == "--api" || arg == "--speed" || arg == "--noise";
+        if (takesValue && i + 1 >= argc) return usageError(arg + " needs a value");
+        if (arg == "--api") {
             const std::string name = argv[++i];
             if (name == "jack")
                 api = RtMidi::UNIX_JACK;
@@ -132,58 +137,46 @@ int main(int argc, char** argv) {
                 api = RtMidi::LINUX_ALSA;
             else if (name == "default")
                 api = RtMidi::UNSPECIFIED;
-            else {
-                std::fprintf(stderr, "rx9sim: unknown MIDI API \"%s\"\n", name.c_str());
-                usage();
-                return 2;
-            }
+            else
+                return usageError("unknown MIDI API \"" + name + "\" (jack, alsa or default)");
         } else if (arg == "--stopped") {
             startStopped = true;
         } else if (arg == "--no-rtc") {
             rtcFitted = false;
-        } else if (arg == "--speed" && i + 1 < argc) {
-            if (!parseNumber(argv[++i], 1, 100, speed)) {
-                std::fprintf(stderr, "rx9sim: --speed takes a number from 1 to 100\n");
-                return 2;
-            }
-        } else if (arg == "--noise" && i + 1 < argc) {
-            if (!parseNumber(argv[++i], 0, 0.9, noiseFraction)) {
-                std::fprintf(stderr, "rx9sim: --noise takes a fraction from 0 to 0.9\n");
-                return 2;
-            }
+        } else if (arg == "--speed") {
+            if (!parseNumber(argv[++i], 1, 100, speed))
+                return usageError("--speed takes a number from 1 to 100");
+        } else if (arg == "--noise") {
+            if (!parseNumber(argv[++i], 0, 0.9, noiseFraction))
+                return usageError("--noise takes a fraction from 0 to 0.9");
         } else if (arg == "--help" || arg == "-h") {
-            usage();
+            usage(stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::puts("rx9sim " RX9_VERSION_TEXT);
             return 0;
         } else {
-            std::fprintf(stderr, "rx9sim: unknown option \"%s\"\n", arg.c_str());
-            usage();
-            return 2;
+            return usageError("unknown option \"" + arg + "\"");
         }
     }
 
-    InQueue queue;
-    std::unique_ptr<RtMidiIn> in;
-    std::unique_ptr<RtMidiOut> out;
-    try {
-        in = std::make_unique<RtMidiIn>(api, inClientName);
-        out = std::make_unique<RtMidiOut>(api, outClientName);
-        in->setErrorCallback(&onMidiError, nullptr);
-        out->setErrorCallback(&onMidiError, nullptr);
-        in->ignoreTypes(false, false, false); // SysEx, time code and active sense all reach us
-        in->setCallback(&onMidiIn, &queue);
-        in->openVirtualPort(portName);
-        out->openVirtualPort(portName);
-    } catch (const RtMidiError& e) {
-        std::fprintf(stderr, "rx9sim: cannot open the MIDI ports: %s\n", e.getMessage().c_str());
-        return 1;
-    }
-
+    // Set before the ports open, so that a stop while they open also ends with status 0.
     std::signal(SIGINT, &onStopSignal);
     std::signal(SIGTERM, &onStopSignal);
 
-    const auto sendBlock = [&out](const std::vector<std::uint8_t>& block) {
+    InQueue queue;
+    SimPorts ports;
+    if (!ports.open(api, portName, inClientName, outClientName, &onMidiIn, &queue)) {
+        std::fprintf(stderr, "rx9sim: cannot open the MIDI ports\n");
+        for (const auto& refusal : ports.refusals())
+            std::fprintf(stderr, "rx9sim: %s: %s\n", refusal.system.c_str(),
+                         refusal.reason.c_str());
+        return 1;
+    }
+
+    const auto sendBlock = [&ports](const std::vector<std::uint8_t>& block) {
         try {
-            out->sendMessage(block.data(), block.size());
+            ports.out().sendMessage(block.data(), block.size());
         } catch (const RtMidiError&) {
             // Reported through the error callback; the unit goes on.
         }
@@ -198,7 +191,7 @@ int main(int argc, char** argv) {
     if (startStopped) unit.setGeneratorRunning(false);
 
     std::printf("rx9sim: serving \"%s\" on %s\n", portName,
-                RtMidi::getApiDisplayName(in->getCurrentApi()).c_str());
+                RtMidi::getApiDisplayName(ports.api()).c_str());
     if (speed != 1 || noise.on())
         std::printf("rx9sim: clock %g times real time, random bytes %g of the stream\n", speed,
                     noiseFraction);
@@ -232,9 +225,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_until(nextTick);
     }
 
-    in->cancelCallback();
-    in->closePort();
-    out->closePort();
+    ports.close();
     std::puts("rx9sim: stopped");
     return 0;
 }

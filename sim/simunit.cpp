@@ -70,7 +70,7 @@ std::string twoDigits(int v) {
 SimUnit::SimUnit(Sender sender) : send(std::move(sender)) {
     for (auto& set : items) {
         set.fill(0);
-        set[itemReference] = 2; // internal reference
+        set[itemReference] = 2; // From Source
         set[itemSource] = 0;    // virtual machine
         set[itemFrameRate] = 1; // 25 frames per second
         set[itemSelected] = 1;  // generator

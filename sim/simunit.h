@@ -21,13 +21,13 @@ public:
 
     static constexpr int itemCount = 257; // unit configuration items 0–256
     static constexpr int userConfigCount = 4;
-    static constexpr int displayModeCount = 22; // display modes 0–21
-    static constexpr int itemReference = 0;     // 0 video, 1 word clock, 2 internal
-    static constexpr int itemSource = 1;        // 0 virtual machine … 5 biphase
-    static constexpr int itemFrameRate = 2;     // 0 = 24, 1 = 25, 2 = 30 drop, 3 = 30 fps
-    static constexpr int itemSelected = 11;     // 0 virtual machine, 1 generator, … 5 test
-    static constexpr int itemAdvanced = 13;
-    static constexpr int itemDisplaySource = 15; // 0 selected, 1 MIDI, 2 USB, 3 LTC
+    static constexpr int displayModeCount = 22;  // display modes 0–21
+    static constexpr int itemReference = 0;      // 0 Video, 1 Word Clock, 2 From Source
+    static constexpr int itemSource = 1;         // 0 Virtual Machine … 5 Biphase
+    static constexpr int itemFrameRate = 2;      // 0 = 24, 1 = 25, 2 = 30 drop, 3 = 30 fps
+    static constexpr int itemSelected = 11;      // 0 Virtual Machine, 1 Generator, … 5 Test
+    static constexpr int itemAdvanced = 13;      // the configuration window's Advanced key
+    static constexpr int itemDisplaySource = 15; // 0 Selected, 1 Midi, 2 USB, 3 LTC
     static constexpr int interfacePageSize = 24; // interface configuration bytes 0–23
     static constexpr int midiPageSize = 16;      // MIDI configuration bytes 0–15
     static constexpr std::size_t maxSysexSize = 256;
