@@ -153,10 +153,20 @@ void MidiLink::selectRow(bool input, int row) {
     s.row = row;
 }
 
+void MidiLink::chooseRow(bool input, int row) {
+    Side& s = side(input);
+    const int before = s.row;
+    selectRow(input, row);
+    if (s.state != PortState::Open || s.row == before) return;
+    openSelected(input);
+    reportMidiok();
+}
+
+// The port open before, if any, is let go first: one side never holds two ports.
 bool MidiLink::openSelected(bool input) {
     Side& s = side(input);
+    closeService(input);
     if (s.row < 1) {
-        closeService(input);
         s.state = PortState::Closed;
         emit portsChanged();
         return false;

@@ -61,6 +61,10 @@ public:
     const QStringList& portNames(bool input) const { return side(input).names; }
     int selectedRow(bool input) const { return side(input).row; }
     void selectRow(bool input, int row);
+    // The user's choice of a row in a side's list. On an open side it takes effect at once: the
+    // old port closes and the chosen one opens and is remembered ("Select" leaves the side
+    // closed). On a closed or lost side it only selects.
+    void chooseRow(bool input, int row);
     // Opens the selected row (false with "Select" chosen) and remembers its name.
     bool openSelected(bool input);
     void close(bool input);
