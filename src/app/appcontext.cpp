@@ -27,6 +27,8 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
     // The link exists with the context: ports open, poll and reconnect without any window.
     m_link = std::make_unique<MidiLink>(std::move(service), *this, this);
     m_link->setProtocol(&protocolLink);
+    // The main window's generator-reset time comes only on request: ask when the unit answers.
+    m_link->setAskGenrst(true);
     receivers.out = m_link.get();
     receivers.config = this;
     receivers.messages = this;

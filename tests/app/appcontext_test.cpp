@@ -367,6 +367,20 @@ TEST_F(Panel, WithTheSimulatedUnitTheMainWindowMirrorsIt) {
     EXPECT_EQ_EVENTUALLY(main.disp()->text(), QString("5: LTC User"), 5000);
 }
 
+// The main window shows the unit's generator-reset time from its first answer on, without
+// "Rq GenRst" being pressed; the unit here holds one of its own.
+TEST_F(Panel, TheGeneratorResetTimeIsTheUnitsFromItsFirstAnswer) {
+    auto service = std::make_unique<SimulatedMidiService>();
+    // F0 7E 7F 20 04 hh mm ss ff 00 F7: the unit's reset time becomes 00:59:30:12.
+    service->unit().feed({0xF0, 0x7E, 0x7F, 0x20, 0x04, 0x00, 0x59, 0x30, 0x12, 0x00, 0xF7});
+    context = std::make_unique<AppContext>(std::move(service), prefs.path(),
+                                           QStringLiteral(RX9_DEFINITION_FILE));
+    context->start();
+    EXPECT_EQ(context->main().kgenrst()->text(), "Unknown");
+    EXPECT_EQ_EVENTUALLY(context->main().kgenrst()->text(), QString("00:59:30:12"), 5000);
+    EXPECT_EQ(context->main().genrst(), "00:59:30:12");
+}
+
 int main(int argc, char** argv) {
     App app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
