@@ -2,6 +2,7 @@
 // creates each window at its first use, and wires them to one another.
 #include "app/appcontext.h"
 
+#include "app/guidewindow.h"
 #include "app/manuals.h"
 #include "app/windowmenubar.h"
 #include "configedit/configw.h"
@@ -40,6 +41,7 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
 
 AppContext::~AppContext() {
     // Windows first (the configuration window belongs to the main window), then the rest.
+    delete m_guide;
     delete m_launcher;
     delete m_info;
     delete m_gpo;
@@ -134,6 +136,14 @@ flash& AppContext::launcher() {
     return *m_launcher;
 }
 
+GuideWindow& AppContext::guide() {
+    if (!m_guide) {
+        m_guide = new GuideWindow;
+        addMenuBar(m_guide);
+    }
+    return *m_guide;
+}
+
 // Menu commands.
 
 void AppContext::FileQuit() {
@@ -150,6 +160,12 @@ void AppContext::FileCompareSetup() {
 }
 void AppContext::HelpManuals() {
     openpdffile();
+}
+void AppContext::HelpGuide() {
+    GuideWindow& w = guide();
+    w.show();
+    w.raise();
+    w.activateWindow();
 }
 void AppContext::RefreshRevision() {
     sr.cmd7e(0x11);
