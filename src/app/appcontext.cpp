@@ -2,6 +2,7 @@
 // creates each window at its first use, and wires them to one another.
 #include "app/appcontext.h"
 
+#include "app/guidewindow.h"
 #include "app/manuals.h"
 #include "app/windowmenubar.h"
 #include "configedit/configw.h"
@@ -27,6 +28,8 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
     // The link exists with the context: ports open, poll and reconnect without any window.
     m_link = std::make_unique<MidiLink>(std::move(service), *this, this);
     m_link->setProtocol(&protocolLink);
+    // The main window's generator-reset time comes only on request: ask when the unit answers.
+    m_link->setAskGenrst(true);
     receivers.out = m_link.get();
     receivers.config = this;
     receivers.messages = this;
@@ -38,6 +41,7 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
 
 AppContext::~AppContext() {
     // Windows first (the configuration window belongs to the main window), then the rest.
+    delete m_guide;
     delete m_launcher;
     delete m_info;
     delete m_gpo;
@@ -132,6 +136,14 @@ flash& AppContext::launcher() {
     return *m_launcher;
 }
 
+GuideWindow& AppContext::guide() {
+    if (!m_guide) {
+        m_guide = new GuideWindow;
+        addMenuBar(m_guide);
+    }
+    return *m_guide;
+}
+
 // Menu commands.
 
 void AppContext::FileQuit() {
@@ -148,6 +160,12 @@ void AppContext::FileCompareSetup() {
 }
 void AppContext::HelpManuals() {
     openpdffile();
+}
+void AppContext::HelpGuide() {
+    GuideWindow& w = guide();
+    w.show();
+    w.raise();
+    w.activateWindow();
 }
 void AppContext::RefreshRevision() {
     sr.cmd7e(0x11);

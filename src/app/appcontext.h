@@ -19,6 +19,7 @@
 #include <memory>
 
 class Configw;
+class GuideWindow;
 class SetupCommands;
 class SetupTransfer;
 class flash;
@@ -58,6 +59,7 @@ public:
     softwarew& info();
     flash& launcher();
     keybd& keypad();
+    GuideWindow& guide();
     bool hasConfigw() const { return m_configw != nullptr; }
 
     MidiLink& link() { return *m_link; }
@@ -75,6 +77,7 @@ public:
     void FileLoadSetup() override;
     void FileCompareSetup() override;
     void HelpManuals() override;
+    void HelpGuide() override;
     void RefreshRevision() override;
     void ViewMidi() override;
     void RefreshUpdateConfig() override;
@@ -150,4 +153,5 @@ private:
     gpow* m_gpo = nullptr;
     softwarew* m_info = nullptr;
     flash* m_launcher = nullptr;
+    GuideWindow* m_guide = nullptr;
 };
