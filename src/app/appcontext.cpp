@@ -2,6 +2,7 @@
 // window, creates each window at its first use, and connects the windows to the unit model.
 #include "app/appcontext.h"
 
+#include "app/guidewindow.h"
 #include "app/manuals.h"
 #include "app/windowmenubar.h"
 #include "configedit/configw.h"
@@ -30,6 +31,8 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
     m_link = std::make_unique<MidiLink>(std::move(service), *this, this);
     m_unit = std::make_unique<UnitModel>(*m_link);
     m_setupTransfer = std::make_unique<SetupTransfer>(*m_unit);
+    // The main window's generator-reset time comes only on request: ask when the unit answers.
+    m_link->setAskGenrst(true);
     m_setupCommands = std::make_unique<SetupCommands>(*m_setupTransfer, definitionPath);
     m_setupCommands->setOutputCheck([this] { return outputOpen(); });
     connect(m_unit.get(), &UnitModel::userMessage, this,
@@ -45,6 +48,7 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
 
 AppContext::~AppContext() {
     // Windows first (the configuration window belongs to the main window), then the rest.
+    delete m_guide;
     delete m_launcher;
     delete m_info;
     delete m_gpo;
@@ -152,6 +156,14 @@ flash& AppContext::launcher() {
     return *m_launcher;
 }
 
+GuideWindow& AppContext::guide() {
+    if (!m_guide) {
+        m_guide = new GuideWindow;
+        addMenuBar(m_guide);
+    }
+    return *m_guide;
+}
+
 // Menu commands.
 
 void AppContext::FileQuit() {
@@ -168,6 +180,12 @@ void AppContext::FileCompareSetup() {
 }
 void AppContext::HelpManuals() {
     openpdffile();
+}
+void AppContext::HelpGuide() {
+    GuideWindow& w = guide();
+    w.show();
+    w.raise();
+    w.activateWindow();
 }
 void AppContext::RefreshRevision() {
     m_unit->requestRevision();

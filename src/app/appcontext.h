@@ -16,6 +16,7 @@
 #include <memory>
 
 class Configw;
+class GuideWindow;
 class SetupCommands;
 class SetupTransfer;
 class flash;
@@ -54,6 +55,7 @@ public:
     softwarew& info();
     flash& launcher();
     keybd& keypad();
+    GuideWindow& guide();
     bool hasConfigw() const { return m_configw != nullptr; }
 
     MidiLink& link() { return *m_link; }
@@ -71,6 +73,7 @@ public:
     void FileLoadSetup() override;
     void FileCompareSetup() override;
     void HelpManuals() override;
+    void HelpGuide() override;
     void RefreshRevision() override;
     void ViewMidi() override;
     void RefreshUpdateConfig() override;
@@ -138,4 +141,5 @@ private:
     gpow* m_gpo = nullptr;
     softwarew* m_info = nullptr;
     flash* m_launcher = nullptr;
+    GuideWindow* m_guide = nullptr;
 };

@@ -39,7 +39,9 @@ MenuBar1::MenuBar1(MenuCommands& commands, QObject* parent) : QObject(parent) {
     RefreshUpdateConfig = item(RefreshMenu, "RefreshUpdateConfig", "Update Config");
     RefreshRevision = item(RefreshMenu, "RefreshRevision", "Revision");
     TestGPOout = item(TestMenu, "TestGPOout", "GPO Out", "Ctrl+F2");
+    // Manuals opens the unit's own PDF manuals; the Panel Guide is about the panel.
     HelpManuals = item(HelpMenu, "HelpManuals", "Manuals");
+    HelpGuide = item(HelpMenu, "HelpGuide", "Panel Guide");
     EditUndo = item(Menu, "EditUndo", "&Undo", "Ctrl+Z");
     Menu->addSeparator()->setObjectName("UntitledMenu1");
     EditCut = item(Menu, "EditCut", "Cu&t", "Ctrl+X");
@@ -55,6 +57,7 @@ MenuBar1::MenuBar1(MenuCommands& commands, QObject* parent) : QObject(parent) {
     connect(FileLoadSetup, &QAction::triggered, this, [c] { c->FileLoadSetup(); });
     connect(FileCompareSetup, &QAction::triggered, this, [c] { c->FileCompareSetup(); });
     connect(HelpManuals, &QAction::triggered, this, [c] { c->HelpManuals(); });
+    connect(HelpGuide, &QAction::triggered, this, [c] { c->HelpGuide(); });
     connect(RefreshRevision, &QAction::triggered, this, [c] { c->RefreshRevision(); });
     connect(ViewMidi, &QAction::triggered, this, [c] { c->ViewMidi(); });
     connect(RefreshUpdateConfig, &QAction::triggered, this, [c] { c->RefreshUpdateConfig(); });

@@ -18,6 +18,7 @@ public:
     virtual void FileLoadSetup() = 0;
     virtual void FileCompareSetup() = 0;
     virtual void HelpManuals() = 0;
+    virtual void HelpGuide() = 0;
     virtual void RefreshRevision() = 0;
     virtual void ViewMidi() = 0;
     virtual void RefreshUpdateConfig() = 0;
@@ -62,6 +63,7 @@ public:
     QAction* RefreshRevision;
     QAction* TestGPOout;
     QAction* HelpManuals;
+    QAction* HelpGuide;
     QAction* EditUndo;
     QAction* EditCut;
     QAction* EditCopy;

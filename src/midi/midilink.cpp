@@ -161,10 +161,20 @@ void MidiLink::selectRow(bool input, int row) {
     s.row = row;
 }
 
+void MidiLink::chooseRow(bool input, int row) {
+    Side& s = side(input);
+    const int before = s.row;
+    selectRow(input, row);
+    if (s.state != PortState::Open || s.row == before) return;
+    openSelected(input);
+    reportMidiok();
+}
+
+// The port open before, if any, is let go first: one side never holds two ports.
 bool MidiLink::openSelected(bool input) {
     Side& s = side(input);
+    closeService(input);
     if (s.row < 1) {
-        closeService(input);
         s.state = PortState::Closed;
         emit portsChanged();
         return false;
@@ -194,6 +204,8 @@ bool MidiLink::openRow(bool input, int row) {
     s.openName = s.names[row - 1];
     prefs.putstring(input ? inKey : outKey, s.openName);
     if (!input) restartSilenceClock();
+    // Another port, or the same one back, may lead to a unit that restarted.
+    genrstDue = true;
     return true;
 }
 
@@ -305,7 +317,13 @@ void MidiLink::received(const ByteBuffer& mb, std::int64_t arrivalNs) {
         emit unitSilentChanged(false);
         if (host) host->setunitsilent(false);
     }
-    if (protocol) protocol->parsemidimb3(mb, arrivalNs);
+    if (!protocol) return;
+    protocol->parsemidimb3(mb, arrivalNs);
+    // After the block is decoded: a block the decoder fails on leaves the request due.
+    if (askGenrst && genrstDue && outputOpen() && !loopback && pollAllowed()) {
+        genrstDue = false;
+        protocol->requestGeneratorReset();
+    }
 }
 
 void MidiLink::restartSilenceClock() {
@@ -332,6 +350,7 @@ void MidiLink::checkSilence() {
     }
     if (!silent && now() - quietSince >= silenceMs) {
         silent = true;
+        genrstDue = true;
         emit unitSilentChanged(true);
         if (host) host->setunitsilent(true);
     }

@@ -62,6 +62,10 @@ public:
     const QStringList& portNames(bool input) const { return side(input).names; }
     int selectedRow(bool input) const { return side(input).row; }
     void selectRow(bool input, int row);
+    // The user's choice of a row in a side's list. On an open side it takes effect at once: the
+    // old port closes and the chosen one opens and is remembered ("Select" leaves the side
+    // closed). On a closed or lost side it only selects.
+    void chooseRow(bool input, int row);
     // Opens the selected row and remembers its name. False with "Select" chosen, or when the
     // service refused the connection: the side is then closed and nothing is remembered.
     bool openSelected(bool input);
@@ -88,6 +92,11 @@ public:
     bool fupdate = false;
     // True while a poll tick would send its request.
     bool pollAllowed() const;
+    // Asks the unit for its generator-reset time (command 0x1F) when it answers for the first
+    // time after a port opened or returned, and after a silence: the time is otherwise only
+    // sent on request. Off unless turned on, so a client that asks only what it is told to
+    // (rx9ctl) sends nothing of its own.
+    void setAskGenrst(bool on) { askGenrst = on; }
 
     // ---- the watch ----
     // Compares the service and its port lists with what is open; marks lost ports and reopens
@@ -168,4 +177,7 @@ private:
     qint64 quietSince = 0;
     std::optional<qint64> lastReply;
     bool silent = false;
+    bool askGenrst = false;
+    // The unit's next answer is to be followed by the generator-reset request.
+    bool genrstDue = true;
 };

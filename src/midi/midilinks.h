@@ -46,4 +46,6 @@ public:
     virtual void pollUnitConfig(int start) = 0;
     // Every configuration request and the revision request, as "Update Config" sends them.
     virtual void rqallconfig() = 0;
+    // The generator-reset time, asked when the unit answers.
+    virtual void requestGeneratorReset() = 0;
 };

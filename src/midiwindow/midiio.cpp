@@ -61,7 +61,7 @@ void midiio::connectControls() {
     for (bool input : {true, false})
         connect(input ? u.midiin : u.MidiOut, &QComboBox::currentIndexChanged, this,
                 [this, input](int row) {
-                    if (!fillingLists) lnk.selectRow(input, row);
+                    if (!fillingLists) lnk.chooseRow(input, row);
                 });
     connect(u.mtccapture, &QCheckBox::toggled, this, [this](bool on) {
         u.mtcbox->setVisible(on);

@@ -92,7 +92,7 @@ public:
     // Both refuse a timecode with hours above 23: a message, and nothing is sent.
     void locate(const std::string& tc);
     void setGeneratorReset(const std::string& tc);
-    void requestGeneratorReset();
+    void requestGeneratorReset() override;
     // The display poll's request (the front panel, function 0).
     void pollDisplay() override;
     // "Rq Disp Data".

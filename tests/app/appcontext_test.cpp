@@ -2,6 +2,7 @@
 // for a reply that reaches outside the unit configuration, and a live run on the simulated unit.
 #include "app/app.h"
 #include "app/appcontext.h"
+#include "app/guidewindow.h"
 #include "app/menubar1.h"
 #include "midi/simulatedservice.h"
 #include "configedit/configw.h"
@@ -31,6 +32,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -172,6 +176,7 @@ TEST_F(Panel, EveryWindowHasTheSameMenuBarAboveItsDesignedArea) {
         {"gpo", &context->gpo(), context->gpo().configList(), {17, 15}},
         {"info", &context->info(), context->info().revbox, {16, 10}},
         {"configuration", &context->configw(), context->configw().findChild<QPushButton*>(), {}},
+        {"guide", &context->guide(), context->guide().browser(), {}},
     };
     for (const Window& w : windows) {
         SCOPED_TRACE(w.name);
@@ -365,6 +370,74 @@ TEST_F(Panel, WithTheSimulatedUnitTheMainWindowMirrorsIt) {
     QTest::mouseClick(main.key1(2), Qt::LeftButton);
     EXPECT_EQ(sim->unit().displayMode(), (mode + 1) % 22);
     EXPECT_EQ_EVENTUALLY(main.disp()->text(), QString("5: LTC User"), 5000);
+}
+
+// The main window shows the unit's generator-reset time from its first answer on, without
+// "Rq GenRst" being pressed; the unit here holds one of its own.
+TEST_F(Panel, TheGeneratorResetTimeIsTheUnitsFromItsFirstAnswer) {
+    auto service = std::make_unique<SimulatedMidiService>();
+    // F0 7E 7F 20 04 hh mm ss ff 00 F7: the unit's reset time becomes 00:59:30:12.
+    service->unit().feed({0xF0, 0x7E, 0x7F, 0x20, 0x04, 0x00, 0x59, 0x30, 0x12, 0x00, 0xF7});
+    context = std::make_unique<AppContext>(std::move(service), prefs.path(),
+                                           QStringLiteral(RX9_DEFINITION_FILE));
+    context->start();
+    EXPECT_EQ(context->main().kgenrst()->text(), "Unknown");
+    EXPECT_EQ_EVENTUALLY(context->main().kgenrst()->text(), QString("00:59:30:12"), 5000);
+    EXPECT_EQ(context->main().genrst(), "00:59:30:12");
+}
+
+// Help -> Panel Guide shows docs/guide.md, built into the program, rendered in a window of the
+// panel: its headings are headings, not Markdown marks, and it has the parts a user needs.
+TEST_F(Panel, PanelGuideShowsTheGuideRenderedInAWindowOfThePanel) {
+    startWithInProcessUnit();
+    QFile source(QStringLiteral(RX9_GUIDE_FILE));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(GuideWindow::guideText(), QString::fromUtf8(source.readAll()));
+
+    context->menus().HelpGuide->trigger();
+    GuideWindow& guide = context->guide();
+    EXPECT_TRUE(guide.isVisible());
+    QStringList headings;
+    for (QTextBlock b = guide.browser()->document()->begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().headingLevel() > 0) headings << b.text();
+    for (const char* part : {"Getting started", "Connecting the unit", "The main window",
+                             "The keypad", "The configuration editor", "The GPO editor",
+                             "The unit information window", "The MIDI window", "The setup files",
+                             "rx9ctl: the unit from the command line", "Troubleshooting"})
+        EXPECT_TRUE(headings.contains(part)) << part;
+    EXPECT_FALSE(guide.browser()->toPlainText().contains("## "));
+
+    // Chosen again, the same window comes forward.
+    guide.hide();
+    context->menus().HelpGuide->trigger();
+    EXPECT_EQ(&context->guide(), &guide);
+    EXPECT_TRUE(guide.isVisible());
+}
+
+// Every menu command the guide names ("View → Midi Ports") is an item of that menu, so the guide
+// cannot keep a caption that the menus no longer have.
+TEST_F(Panel, EveryMenuCommandTheGuideNamesIsInTheMenus) {
+    startWithInProcessUnit();
+    MenuBar1& menus = context->menus();
+    const QString text = context->guide().browser()->toPlainText().simplified();
+    int named = 0;
+    for (QMenu* menu : {menus.FileMenu, menus.ViewMenu, menus.RefreshMenu, menus.TestMenu,
+                        menus.HelpMenu, menus.Menu}) {
+        const QString head = QString(menu->title()).remove('&') + QString::fromUtf8(" → ");
+        for (qsizetype at = text.indexOf(head); at >= 0; at = text.indexOf(head, at + 1)) {
+            const QString rest = text.mid(at + head.size());
+            bool found = false;
+            for (QAction* item : menu->actions()) {
+                const QString caption = QString(item->text()).remove('&');
+                if (item->isSeparator() || !rest.startsWith(caption)) continue;
+                found = rest.size() == caption.size() || !rest.at(caption.size()).isLetter();
+                if (found) break;
+            }
+            EXPECT_TRUE(found) << (head + rest.left(30)).toStdString();
+            ++named;
+        }
+    }
+    EXPECT_GE(named, 10);
 }
 
 int main(int argc, char** argv) {

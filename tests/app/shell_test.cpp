@@ -27,6 +27,7 @@ struct CommandRecorder : MenuCommands {
     void FileLoadSetup() override { calls << "FileLoadSetup"; }
     void FileCompareSetup() override { calls << "FileCompareSetup"; }
     void HelpManuals() override { calls << "HelpManuals"; }
+    void HelpGuide() override { calls << "HelpGuide"; }
     void RefreshRevision() override { calls << "RefreshRevision"; }
     void ViewMidi() override { calls << "ViewMidi"; }
     void RefreshUpdateConfig() override { calls << "RefreshUpdateConfig"; }
@@ -77,6 +78,10 @@ TEST_F(Shell, MenusHoldTheirItemsInOrderWithReadableCaptions) {
         if (!a->isSeparator()) file << a->text();
     EXPECT_EQ(file,
               (QStringList{"Save Unit Setup…", "Load Unit Setup…", "Compare With Unit…", "&Quit"}));
+    QStringList help;
+    for (QAction* a : menus.HelpMenu->actions())
+        help << a->text();
+    EXPECT_EQ(help, (QStringList{"Manuals", "Panel Guide"}));
     EXPECT_EQ(menus.TestGPOout->shortcut(), QKeySequence("Ctrl+F2"));
     EXPECT_EQ(menus.FileQuit->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_EQ(menus.EditSelectAll->shortcut(), QKeySequence("Ctrl+A"));
@@ -91,6 +96,7 @@ TEST_F(Shell, EachItemReachesItsCommandAndTheTestShortcutWorksFromAnyWindow) {
         {menus.FileLoadSetup, "FileLoadSetup"},
         {menus.FileCompareSetup, "FileCompareSetup"},
         {menus.HelpManuals, "HelpManuals"},
+        {menus.HelpGuide, "HelpGuide"},
         {menus.RefreshRevision, "RefreshRevision"},
         {menus.ViewMidi, "ViewMidi"},
         {menus.RefreshUpdateConfig, "RefreshUpdateConfig"},

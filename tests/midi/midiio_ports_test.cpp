@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -155,6 +156,69 @@ TEST_F(MidiPorts, ClosedOutputSendsNothingAndReopensTheSameRow) {
     w->outlong(revisionRequest);
     EXPECT_EQ(svc->destination(1).received.size(), 1u);
     EXPECT_EQ(host.midiok.back(), false); // the input is not open
+}
+
+// Choosing another row on an open side switches to it at once and remembers it; the key always
+// tells whether the row shown is open. Both sides behave alike.
+TEST_F(MidiPorts, ChoosingAnotherRowOnAnOpenSideSwitchesToItAtOnce) {
+    svc->addSource({"A", "in", ""});
+    svc->addSource({"B", "in", ""});
+    svc->addDestination({"A", "out", ""});
+    svc->addDestination({"B", "out", ""});
+    prefs.values["minport"] = "A:in";
+    prefs.values["moutport"] = "A:out";
+    w->Refreshmidi();
+    ASSERT_TRUE(w->inputOpen() && w->outputOpen());
+
+    for (bool input : {true, false}) {
+        SCOPED_TRACE(input ? "input" : "output");
+        QComboBox* list = input ? ui().midiin : ui().MidiOut;
+        qvkey* key = input ? ui().minopen : ui().moutopen;
+        const QString prefKey = input ? "minport" : "moutport";
+        const QString second = input ? "B:in" : "B:out";
+        MonitorList& rows = input ? *ui().eListin : *ui().eListout;
+        // Which endpoint the side has open in the service, if any.
+        auto inUse = [&]() -> std::optional<std::size_t> {
+            return input ? svc->connectedSource : svc->openDestinationIndex;
+        };
+
+        list->setCurrentIndex(2);
+        EXPECT_EQ(inUse(), 1u);
+        EXPECT_TRUE(key->lit());
+        EXPECT_EQ(prefs.values[prefKey], second);
+        EXPECT_EQ(rowsOf(rows).front(),
+                  std::string(input ? "inport" : "outport") + ".connectSource 0");
+        EXPECT_EQ(host.midiok.back(), true);
+
+        // "Select" is no port: the side closes, and the remembered name stays.
+        list->setCurrentIndex(0);
+        EXPECT_FALSE(inUse());
+        EXPECT_FALSE(key->lit());
+        EXPECT_EQ(w->link().state(input), MidiLink::PortState::Closed);
+        EXPECT_EQ(prefs.values[prefKey], second);
+        EXPECT_EQ(host.midiok.back(), false);
+
+        // On a closed side a choice only selects; the key opens it.
+        const int writes = prefs.writes;
+        list->setCurrentIndex(1);
+        EXPECT_FALSE(inUse());
+        EXPECT_FALSE(key->lit());
+        EXPECT_EQ(prefs.writes, writes);
+        QTest::mouseClick(key, Qt::LeftButton);
+        EXPECT_EQ(inUse(), 0u);
+        EXPECT_TRUE(key->lit());
+        EXPECT_EQ(prefs.values[prefKey], input ? "A:in" : "A:out");
+    }
+
+    // The data and the messages follow the switch: the port let go hears and gets nothing.
+    ui().midiin->setCurrentIndex(2);
+    ui().MidiOut->setCurrentIndex(2);
+    EXPECT_FALSE(svc->feed(0, bytes({0xF8})));
+    EXPECT_TRUE(svc->feed(1, bytes({0xF8})));
+    w->outlong(revisionRequest);
+    EXPECT_TRUE(svc->destination(0).received.empty());
+    EXPECT_EQ(svc->destination(1).received.size(), 1u);
+    EXPECT_TRUE(dlg.messages.isEmpty());
 }
 
 TEST_F(MidiPorts, ClosingTheInputStopsItsData) {

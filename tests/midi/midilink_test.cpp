@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -253,6 +254,60 @@ TEST_F(Link, NoSilenceWhileNothingIsAsked) {
     link->checkSilence();
     EXPECT_FALSE(link->unitSilent());
     EXPECT_EQ(host.silent, (std::vector<bool>{true, false}));
+}
+
+// The unit sends its generator-reset time only on request: a client that wants it has it asked
+// for once when the unit answers, and again after a port came back or a silence ended; the
+// configuration refresh on a port's return stays as it is.
+TEST_F(Link, TheGeneratorResetTimeIsAskedForWhenTheUnitAnswers) {
+    auto answer = [this] {
+        ASSERT_TRUE(svc->feed(0, bytes({0xF0, 0x7E, 0x7F, 0x7F, 0x00, 0xF7})));
+        QCoreApplication::processEvents();
+    };
+    auto asked = [this] { return std::count(proto.calls.begin(), proto.calls.end(), "cmd7e 1F"); };
+
+    answer();
+    EXPECT_EQ(asked(), 0) << "not asked unless the client wants it";
+    link->setAskGenrst(true);
+    answer();
+    EXPECT_EQ(proto.calls.back(), "cmd7e 1F") << "asked after the answer was decoded";
+    answer();
+    EXPECT_EQ(asked(), 1);
+
+    // The output goes and comes back: the refresh goes out as before, the request with the
+    // unit's first answer after it.
+    svc->removeDestination(0);
+    link->watch();
+    svc->addDestination({"RX-9", "MIDI", ""});
+    proto.calls.clear();
+    link->watch();
+    EXPECT_EQ(proto.calls, (std::vector<std::string>{"rqallconfig", "cmd7e2data 0E 00 01"}));
+    answer();
+    answer();
+    EXPECT_EQ(asked(), 1);
+
+    // A silence ends: asked again. While the poll is paused (the unit information window is
+    // open from its menu) the request waits for an answer after the pause.
+    clock += MidiLink::silenceMs;
+    link->checkSilence();
+    ASSERT_TRUE(link->unitSilent());
+    link->fupdate = true;
+    answer();
+    EXPECT_EQ(asked(), 1);
+    link->fupdate = false;
+    answer();
+    EXPECT_EQ(asked(), 2);
+
+    // Nor while the output is closed: nothing would reach the unit.
+    clock += MidiLink::silenceMs;
+    link->checkSilence();
+    ASSERT_TRUE(link->unitSilent());
+    link->close(false);
+    answer();
+    EXPECT_EQ(asked(), 2);
+    link->openSelected(false);
+    answer();
+    EXPECT_EQ(asked(), 3);
 }
 
 TEST_F(Link, ClosingByHandIsNotALossAndIsNotReopened) {
