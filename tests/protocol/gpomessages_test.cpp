@@ -1,5 +1,4 @@
 // Masks, records and bodies of the GPO messages, byte for byte.
-#include "fakes.h"
 #include "protocol/gpomessages.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +38,7 @@ TEST(GpoMessages, RecordsFromCellText) {
         {"96:00:00:00", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(record(QString::fromUtf8(c.cell), 0x21), c.want) << c.cell;
+        EXPECT_EQ(record(c.cell, 0x21), c.want) << c.cell;
 }
 
 TEST(GpoMessages, MaskUsesSevenOutputsOnly) {
