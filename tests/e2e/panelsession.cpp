@@ -144,8 +144,7 @@ QStringList PanelSession::monitorIn() {
     QStringList rows;
     const MonitorList& list = *context->midi().ui().eListin;
     for (std::size_t i = 0; i < list.rowCount(); ++i) {
-        const std::string_view row = list.rows().row(i);
-        rows << QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size()));
+        rows << QString::fromStdString(list.rows().text(i));
     }
     return rows;
 }
