@@ -11,10 +11,10 @@
 #include "controls/qvmenu.h"
 #include "controls/qvpoz.h"
 #include "gpo/gpow.h"
-#include "midiwindow/midiio.h"
 #include "midi/midilink.h"
-#include "midiwindow/monitorlist.h"
 #include "midi/rtmidiservice.h"
+#include "midiwindow/midiio.h"
+#include "midiwindow/monitorlist.h"
 #include "panel/mainwindow.h"
 #include "setup/setupcommands.h"
 #include "unit/unitmodel.h"
@@ -219,7 +219,8 @@ TEST_F(JackPanel, TenSecondsOfTimeCodeArriveWithoutErrors) {
         qsizetype steps = 0; // positions two frames after the one before
         for (qsizetype i = 1; i < positions.size(); ++i)
             if (frames25(positions[i]) - frames25(positions[i - 1]) == 2) ++steps;
-        const bool clean = unit.sequenceErrors() == pointErrors && unit.frameErrors() == frameErrors &&
+        const bool clean = unit.sequenceErrors() == pointErrors &&
+                           unit.frameErrors() == frameErrors &&
                            unit.secondErrors() == secondErrors && steps == positions.size() - 1;
         std::cout << "window " << window << ": " << positions.size() << " positions ("
                   << positions.size() * 8 << " quarter frames), " << watch.xruns()
