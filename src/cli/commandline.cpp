@@ -1,7 +1,7 @@
 // rx9ctl's command line: commands, options and help texts.
 #include "cli/commandline.h"
 
-#include <QRegularExpression>
+#include "gpo/gpomessages.h"
 
 #include <map>
 
@@ -130,13 +130,7 @@ std::optional<int> number(const QString& text, int low, int high) {
 } // namespace
 
 bool isTimecode(const QString& text) {
-    // ASCII digits only, and the whole text: "$" would also match before a final line feed.
-    static const QRegularExpression form(
-        QStringLiteral("\\A([0-9]{2}):([0-9]{2}):([0-9]{2}):([0-9]{2})\\z"));
-    const auto m = form.match(text);
-    if (!m.hasMatch()) return false;
-    return m.captured(1).toInt() <= 23 && m.captured(2).toInt() <= 59 &&
-           m.captured(3).toInt() <= 59 && m.captured(4).toInt() <= 29;
+    return !gpomsg::timecodeProblem(text);
 }
 
 Parsed parseCommandLine(const QStringList& args) {
@@ -277,7 +271,7 @@ Parsed parseCommandLine(const QStringList& args) {
         if (auto bad = wantCount(1, 1)) return *bad;
         if (!isTimecode(rest[0]))
             return usage(QStringLiteral("\"%1\" is not a timecode HH:MM:SS:FF (hours 00-23, "
-                                        "frames 00-29).")
+                                        "minutes and seconds 00-59, frames 00-29).")
                              .arg(rest[0]));
         inv.timecode = rest[0];
         break;

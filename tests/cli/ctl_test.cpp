@@ -248,15 +248,76 @@ TEST_F(CtlSimulated, GpoWriteSendsTheWholeFile) {
     EXPECT_TRUE(r.err.contains("Sent the GPO configuration and 7 events of example.qvt."));
 }
 
+// The whole GPO event file is checked before anything is sent: a bad line anywhere leaves the
+// unit's GPO list as it was.
+TEST_F(CtlSimulated, GpoWriteChecksTheWholeFileFirst) {
+    ASSERT_EQ(runCtl(sim({"gpo", "write", examples + "/example.qvt"}), service).code, ctl::exitOk);
+    const QByteArray head = "Pulse/Latch\tCheck for Latch\tX\t \t \t \t \t \t \n"
+                            "Clear On Stop\tCheck to disable\t \t \t \t \t \t \t \n"
+                            "GPI Mask\tCheck to disable\t \t \t \t \t \t \tX\n"
+                            "00:59:30:00\n";
+    const QByteArray names = "Tape\tLights\tSmoke\tPyro\tCue Lt\tClick\tLocate\n";
+    const QByteArray cue = "01:00:00:00\tGo\tX\t \t \t \t \t \t \n";
+    QByteArray many = head + names;
+    for (int i = 0; i < 128; ++i)
+        many += cue;
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* message;
+    } cases[] = {
+        {"notes.txt", "Shopping list\nmilk\neggs\n\tbread\t2\n10:30 dentist\nphone the venue\n",
+         "line 1: expected the \"Pulse/Latch\" configuration row, found \"Shopping list\""},
+        {"escape.qvt", "\x1b[2Jcleared\n", "found \"?[2Jcleared\""},
+        {"empty.qvt", "", "line 1: the file ends before the \"Pulse/Latch\" row"},
+        {"label.qvt", QByteArray(head).replace("Clear On Stop", "Clear On Start") + names + cue,
+         "line 2: expected the \"Clear On Stop\" configuration row, found \"Clear On Start\""},
+        {"mark.qvt", QByteArray(head).replace("\tX\n00:59", "\ty\n00:59") + names + cue,
+         "line 3: mark 7 of the \"GPI Mask\" row is \"y\"; a mark is X or blank"},
+        {"locate.qvt", QByteArray(head).replace("00:59:30:00", "00:61:30:00") + names + cue,
+         "line 4: the locate point \"00:61:30:00\" has minutes above 59"},
+        {"short.qvt", QByteArray(head).left(head.indexOf("00:59")),
+         "line 4: the file ends before the locate point"},
+        {"nonames.qvt", head + cue + cue, "line 5: the output names line has 9 fields"},
+        {"x.qvt", head + names + cue + "01:00:0X:00\tBad\tX\n",
+         "line 7: the event time \"01:00:0X:00\" is not in the form HH:MM:SS:FF"},
+        {"99.qvt", head + names + cue + "01:99:99:99\tBad\tX\n",
+         "line 7: the event time \"01:99:99:99\" has minutes above 59"},
+        {"one.qvt", head + names + cue + "1\tBad\tX\n",
+         "line 7: the event time \"1\" is not in the form HH:MM:SS:FF"},
+        {"cue.qvt", head + names + "Cue\n", "line 6: the event time \"Cue\" is not in the form"},
+        {"long.qvt", head + names + "01:00:05:12:99\tBad\n",
+         "line 6: the event time \"01:00:05:12:99\" is not in the form"},
+        {"late.qvt", head + names + "25:00:00:00\tToo late\tX\n",
+         "line 6: the event time \"25:00:00:00\" has hours above 23"},
+        {"frames.qvt", head + names + "01:00:05:30\tBad\n",
+         "line 6: the event time \"01:00:05:30\" has frames above 29"},
+        {"blank.qvt", head + names + cue + "\n" + cue, "line 7: the event has no time"},
+        {"eventmark.qvt", head + names + "01:00:00:00\tGo\tX\t1\n",
+         "line 6: mark 2 of the event is \"1\"; a mark is X or blank"},
+        {"fields.qvt", head + names + "01:00:00:00\tGo\tX\tX\tX\tX\tX\tX\tX\tX\n",
+         "line 6: the event has 10 fields"},
+        {"many.qvt", many, "line 133: the file holds 128 events; the RX-9 takes at most 127"},
+    };
+    for (const auto& c : cases) {
+        write(c.name, c.text);
+        const Result r = runCtl(sim({"gpo", "write", path(c.name)}), service);
+        EXPECT_EQ(r.code, ctl::exitBadFile) << c.name;
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(". Nothing was sent.\n")) << r.err.toStdString();
+        EXPECT_TRUE(ctltest::LentService::sent.empty()) << c.name;
+    }
+    EXPECT_EQ(unit.gpoState().events().size(), 7u);
+    EXPECT_EQ(unit.gpoState().config().locatePoint, (SimTimecode{0, 59, 30, 0}));
+}
+
 TEST_F(CtlSimulated, BadFilesExitFourAndSendNothing) {
-    write("late.qvt", "a\tb\nc\td\ne\tf\n00:00:00:00\nn\n25:00:00:00\tToo late\tX\n");
     write("broken.rx9setup", "format: rx9setup 1\n  2 = banana\n");
     struct Case {
         QStringList args;
         const char* message;
     } cases[] = {
         {{"gpo", "write", path("missing.qvt")}, "cannot be read"},
-        {{"gpo", "write", path("late.qvt")}, "of event 1 is not a timecode"},
         {{"config", "load", path("missing.rx9setup")}, "cannot be used"},
         {{"config", "diff", path("broken.rx9setup")}, "cannot be used: line 2"},
         {{"config", "save", path("no/such/folder/x.rx9setup")}, "could not be written"},
