@@ -52,6 +52,11 @@ QString resetText(const GeneratorReset& r) {
     return tc;
 }
 
+// The user configuration as the main window's selector names it; the unit reports 0-15.
+QString userConfigName(int config) {
+    return config >= 0 && config < 4 ? QStringLiteral("Config %1").arg(config + 1) : QString();
+}
+
 QString outputList(std::uint8_t bits) {
     QStringList on;
     for (int k = 1; k <= 7; ++k)
@@ -67,6 +72,8 @@ public:
     int run();
 
 private:
+    // The command on the open session; its exit code.
+    int runCommand();
     int ports();
     int openSession();
     int status();
@@ -77,10 +84,14 @@ private:
     int gpoWrite();
     int gpoOut(std::uint8_t bits);
     int genrst();
+    int rtcSet();
     int sendOnly(const std::function<void()>& send, const QString& done);
     int mtc();
     int monitor();
     int finish(int code);
+    // Why a port could not be opened; which is "input" or "output", remembered when the name
+    // came from the panel's rx-9.ini.
+    QString noSuchPort(const QString& which, const QString& name, bool remembered) const;
 
     const SetupCaptions& captions();
     std::vector<std::uint8_t> namedItems();
@@ -105,6 +116,8 @@ private:
     QTextStream& out;
     QTextStream& err;
     std::unique_ptr<UnitSession> session;
+    // send: the typed message, checked.
+    std::optional<ByteBuffer> typed;
     bool captionsRead = false;
     SetupCaptions loadedCaptions;
     bool transferDone = false;
@@ -178,9 +191,11 @@ QString Runner::missingText(const SetupTransfer::Outcome& o) const {
         QStringList items;
         for (auto i : o.missing)
             items << QString::number(i);
-        parts << QStringLiteral("items ") + items.join(QStringLiteral(", "));
+        parts << (items.size() == 1 ? QStringLiteral("item ") : QStringLiteral("items ")) +
+                     items.join(QStringLiteral(", "));
     }
     if (o.revisionMissing) parts << QStringLiteral("the revision data");
+    if (parts.isEmpty()) return QStringLiteral("The unit did not answer in time.");
     return QStringLiteral("The unit did not answer in time for %1.")
         .arg(parts.join(QStringLiteral(" and ")));
 }
@@ -188,58 +203,61 @@ QString Runner::missingText(const SetupTransfer::Outcome& o) const {
 int Runner::run() {
     if (inv.command == Command::ports) return ports();
     // A typed message is checked before any port opens.
-    std::optional<ByteBuffer> typed;
     if (inv.command == Command::send) {
         const auto t = midimessage::parseTypedMessage(inv.hex.toStdString());
         if (!t.bytes) return error(exitUsage, q(t.error));
         typed = *t.bytes;
     }
     if (const int code = openSession(); code != exitOk) return code;
+    try {
+        return finish(runCommand());
+    } catch (const Interrupted&) {
+        error(exitInterrupted, QStringLiteral("Interrupted while waiting for the unit."));
+        return finish(exitInterrupted);
+    }
+}
+
+int Runner::runCommand() {
     auto& sr = session->sr();
     switch (inv.command) {
     case Command::ports:
         break;
     case Command::status:
-        return finish(status());
+        return status();
     case Command::locate:
-        return finish(sendOnly([&] { sr.midilocate(inv.timecode.toStdString()); },
-                               QStringLiteral("Sent the locate to ") + inv.timecode + u'.'));
+        return sendOnly([&] { sr.midilocate(inv.timecode.toStdString()); },
+                        QStringLiteral("Sent the locate to ") + inv.timecode + u'.');
     case Command::key: {
         static const char* const names[] = {"", "up", "right", "left", "down"};
-        return finish(
-            sendOnly([&] { sr.cmd7e2data(0x0E, static_cast<std::uint8_t>(inv.keyFunction), 1); },
-                     QStringLiteral("Pressed the %1 key.")
-                         .arg(QString::fromLatin1(names[inv.keyFunction]))));
+        return sendOnly(
+            [&] { sr.cmd7e2data(0x0E, static_cast<std::uint8_t>(inv.keyFunction), 1); },
+            QStringLiteral("Pressed the %1 key.").arg(QString::fromLatin1(names[inv.keyFunction])));
     }
     case Command::genrst:
-        return finish(genrst());
-    case Command::rtcSet: {
-        const QDateTime t = inv.time ? *inv.time : env.now();
-        return finish(sendOnly([&] { sr.mb7esend(0x0F, rtc::rtcBytes(t)); },
-                               QStringLiteral("Set the unit's clock to %1.")
-                                   .arg(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss dddd")))));
-    }
+        return genrst();
+    case Command::rtcSet:
+        return rtcSet();
     case Command::gpoWrite:
-        return finish(gpoWrite());
+        return gpoWrite();
     case Command::gpoOut:
-        return finish(gpoOut(inv.bits));
+        return gpoOut(inv.bits);
     case Command::gpoClear:
-        return finish(gpoOut(0));
+        return gpoOut(0);
     case Command::configGet:
-        return finish(configGet());
+        return configGet();
     case Command::configSet:
-        return finish(configSet());
+        return configSet();
     case Command::configSave:
-        return finish(configSave());
+        return configSave();
     case Command::configLoad:
     case Command::configDiff:
-        return finish(configCompare());
+        return configCompare();
     case Command::mtc:
-        return finish(mtc());
+        return mtc();
     case Command::monitor:
-        return finish(monitor());
+        return monitor();
     case Command::send:
-        return finish(sendOnly([&] { session->outlong(*typed); }, QString()));
+        return sendOnly([&] { session->outlong(*typed); }, QString());
     }
     return exitOk;
 }
@@ -324,12 +342,32 @@ int Runner::openSession() {
     if (!session->midiLink().hasClient())
         return error(exitNoPort, QStringLiteral("No MIDI service answers."));
     if (!session->inputOpen())
-        return error(exitNoPort,
-                     QStringLiteral("No such input port: %1 (see rx9ctl ports).").arg(in));
+        return error(exitNoPort, noSuchPort(QStringLiteral("input"), in, inv.in.isEmpty()));
     if (!session->outputOpen())
-        return error(exitNoPort,
-                     QStringLiteral("No such output port: %1 (see rx9ctl ports).").arg(outName));
+        return error(exitNoPort, noSuchPort(QStringLiteral("output"), outName, inv.out.isEmpty()));
     return exitOk;
+}
+
+// The panel's own simulated unit lives inside the program that offers it: after a run of
+// rx9panel --simulate the panel remembers its ports, which no other program can open.
+QString Runner::noSuchPort(const QString& which, const QString& name, bool remembered) const {
+    const QString plain =
+        QStringLiteral("No such %1 port: %2 (see rx9ctl ports).").arg(which, name);
+    auto simulated = env.makeService(true);
+    if (!simulated || !simulated->createClient(clientName)) return plain;
+    QStringList names;
+    for (const auto& e : simulated->sources())
+        names << q(portnames::displayName(e));
+    for (const auto& e : simulated->destinations())
+        names << q(portnames::displayName(e));
+    if (!names.contains(name, Qt::CaseInsensitive)) return plain;
+    const QString why = remembered ? QStringLiteral("The panel remembers it in %1, but it is")
+                                         .arg(QFileInfo(env.preferencesFile).fileName())
+                                   : QStringLiteral("It is");
+    return QStringLiteral("No such %1 port: %2. %3 the panel's own simulated unit, which only the "
+                          "panel itself can reach. Use rx9ctl --simulate to talk to a simulated "
+                          "unit, or give --in and --out (see rx9ctl ports).")
+        .arg(which, name, why);
 }
 
 int Runner::status() {
@@ -367,6 +405,9 @@ int Runner::status() {
         j[QStringLiteral("displayLeds")] = QJsonArray::fromStringList(dl);
         j[QStringLiteral("standardLeds")] = QJsonArray::fromStringList(sl);
         j[QStringLiteral("userConfiguration")] = p.config;
+        j[QStringLiteral("userConfigurationName")] = userConfigName(p.config).isEmpty()
+                                                         ? QJsonValue()
+                                                         : QJsonValue(userConfigName(p.config));
         j[QStringLiteral("rtcFitted")] = p.rtcFitted;
         j[QStringLiteral("generatorReset")] = resetText(*s.reset);
         j[QStringLiteral("configuration")] = itemsJson(o.values);
@@ -379,7 +420,11 @@ int Runner::status() {
     out << "mode: " << p.mode << " " << FrontPanel::modeName(p.mode) << "\n";
     out << "DISPLAY LEDs: " << (dl.isEmpty() ? QStringLiteral("none") : dl.join(u' ')) << "\n";
     out << "STANDARD LEDs: " << (sl.isEmpty() ? QStringLiteral("none") : sl.join(u' ')) << "\n";
-    out << "user configuration: " << p.config << "\n";
+    out << "user configuration: "
+        << (userConfigName(p.config).isEmpty()
+                ? QStringLiteral("%1 (none of Config 1 to Config 4)").arg(p.config)
+                : userConfigName(p.config))
+        << "\n";
     out << "real-time clock: " << (p.rtcFitted ? "fitted" : "not fitted") << "\n";
     out << "generator reset: " << resetText(*s.reset) << "\n";
     out << "configuration:\n";
@@ -471,7 +516,8 @@ int Runner::configCompare() {
             << " differ from the unit"
             << (inv.dryRun ? QStringLiteral("; nothing was sent (--dry-run).\n")
                            : QStringLiteral(".\n"));
-        return exitOk;
+        // A pre-show check fails on any difference; a dry run only lists what load would send.
+        return inv.command == Command::configDiff ? exitDifference : exitOk;
     }
     std::map<std::uint8_t, std::uint8_t> changes;
     for (const auto& d : differences)
@@ -505,14 +551,18 @@ int Runner::gpoWrite() {
     const int events = static_cast<int>(m.events.size());
     s.waitFor([&] { return s.gpoConfigReports >= 1 && s.gpoDataReports >= events; },
               env.replyTimeoutMs);
-    if (s.gpoConfigReports < 1 || s.gpoDataReports < events)
-        return error(
-            exitNoAnswer,
-            QStringLiteral("The unit did not answer in time: it reported the "
-                           "configuration %1 and %2 of %3 events.")
-                .arg(s.gpoConfigReports >= 1 ? QStringLiteral("back") : QStringLiteral("not"))
-                .arg(s.gpoDataReports)
-                .arg(events));
+    const bool configBack = s.gpoConfigReports >= 1;
+    if (!configBack || s.gpoDataReports < events) {
+        QStringList missing;
+        if (!configBack) missing << QStringLiteral("did not report the configuration back");
+        if (s.gpoDataReports < events)
+            missing << QStringLiteral("reported %1 of %2 event%3 back")
+                           .arg(s.gpoDataReports)
+                           .arg(events)
+                           .arg(events == 1 ? QString() : QStringLiteral("s"));
+        return error(exitNoAnswer, QStringLiteral("The unit did not answer in time: it %1.")
+                                       .arg(missing.join(QStringLiteral(" and "))));
+    }
     err << "Sent the GPO configuration and " << events << " event" << (events == 1 ? "" : "s")
         << " of " << QFileInfo(inv.file).fileName() << ".\n";
     return exitOk;
@@ -525,8 +575,20 @@ int Runner::gpoOut(std::uint8_t bits) {
     if (!s.waitFor([&] { return s.inputs.has_value(); }, env.replyTimeoutMs))
         return error(exitNoAnswer, QStringLiteral("The unit did not report its outputs in time."));
     const std::uint8_t now = s.sr().gpoutdata;
-    out << "outputs on: " << outputList(now) << "\n";
-    out << "inputs: " << q(qvsr::byte2hex(*s.inputs)) << "\n";
+    if (inv.json) {
+        QJsonObject j;
+        j[QStringLiteral("requested")] = bits;
+        j[QStringLiteral("outputs")] = now;
+        QJsonArray on;
+        for (int k = 1; k <= 7; ++k)
+            if (now & (1 << (k - 1))) on.append(k);
+        j[QStringLiteral("outputsOn")] = on;
+        j[QStringLiteral("inputs")] = *s.inputs;
+        out << json(j);
+    } else {
+        out << "outputs on: " << outputList(now) << "\n";
+        out << "inputs: " << q(qvsr::byte2hex(*s.inputs)) << "\n";
+    }
     if (now != bits)
         return error(exitNoAnswer, QStringLiteral("The unit reports outputs %1, not %2.")
                                        .arg(outputList(now), outputList(bits)));
@@ -545,6 +607,25 @@ int Runner::genrst() {
     if (resetText(*s.reset) != inv.timecode)
         return error(exitNoAnswer, QStringLiteral("The unit did not take %1.").arg(inv.timecode));
     return exitOk;
+}
+
+// The front-panel reply says whether the unit has a clock: without one, or without an answer,
+// nothing is set.
+int Runner::rtcSet() {
+    auto& s = *session;
+    s.panel.reset();
+    s.sr().cmd7e2data(0x0E, 0, 1);
+    if (!s.waitFor([&] { return s.panel.has_value(); }, env.replyTimeoutMs))
+        return error(exitNoAnswer,
+                     QStringLiteral("The unit did not answer in time; its clock was not set."));
+    if (!s.panel->rtcFitted)
+        return error(exitNoAnswer, QStringLiteral("The unit reports no real-time clock fitted; "
+                                                  "nothing was set."));
+    // Read after the answer, so the clock set is the computer's time now.
+    const QDateTime t = inv.time ? *inv.time : env.now();
+    return sendOnly([&] { s.sr().mb7esend(0x0F, rtc::rtcBytes(t)); },
+                    QStringLiteral("Set the unit's clock to %1.")
+                        .arg(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss dddd"))));
 }
 
 // A message the unit does not answer: sent, then the ports stay open a moment so it leaves.
@@ -573,7 +654,7 @@ int Runner::mtc() {
         out << q(text) << "\n";
         out.flush();
     };
-    s.waitFor({}, inv.seconds ? *inv.seconds * 1000 : std::numeric_limits<int>::max());
+    s.runUntilStop(inv.seconds ? *inv.seconds * 1000 : std::numeric_limits<int>::max());
     s.onPosition = nullptr;
     const Counts now = counts();
     const Counts from = atFirst.value_or(now);
@@ -610,7 +691,7 @@ int Runner::monitor() {
             out.flush();
         };
     }
-    s.waitFor({}, inv.seconds ? *inv.seconds * 1000 : std::numeric_limits<int>::max());
+    s.runUntilStop(inv.seconds ? *inv.seconds * 1000 : std::numeric_limits<int>::max());
     s.onRaw = nullptr;
     s.onInLine = nullptr;
     s.onOutLine = nullptr;
@@ -622,7 +703,7 @@ int Runner::monitor() {
 
 int run(const QStringList& args, const Environment& env, QTextStream& out, QTextStream& err) {
     const Parsed parsed = parseCommandLine(args);
-    if (parsed.kind == Parsed::Kind::help) {
+    if (parsed.kind == Parsed::Kind::help || parsed.kind == Parsed::Kind::version) {
         out << parsed.text;
         out.flush();
         return exitOk;

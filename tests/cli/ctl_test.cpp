@@ -106,12 +106,27 @@ TEST(CtlUsage, EveryCommandHasHelp) {
             const Result r = runCtl(args, service);
             EXPECT_EQ(r.code, ctl::exitOk);
             EXPECT_TRUE(r.out.startsWith("Usage: rx9ctl " + c)) << r.out.toStdString();
+            // Whatever the shell prints next starts on a line of its own.
+            EXPECT_TRUE(r.out.endsWith('\n')) << c.toStdString();
         }
     }
+    for (const QStringList& args : {QStringList{"--help"}, QStringList{"gpo", "write", "--help"},
+                                    QStringList{"config", "diff", "--help"}})
+        EXPECT_TRUE(runCtl(args, service).out.endsWith('\n')) << args.join(' ').toStdString();
     const Result r = runCtl({"config", "save", "--help"}, service);
     EXPECT_TRUE(r.out.contains("config save FILE"));
     const Result all = runCtl({"--help"}, service);
     EXPECT_TRUE(all.out.contains("Exit codes: 0 success, 1 usage, 2 no such port"));
+}
+
+TEST(CtlUsage, VersionIsTheProjectsAsThePanelPrintsIt) {
+    InProcessMidiService service;
+    for (const QStringList& args : {QStringList{"--version"}, QStringList{"status", "--version"}}) {
+        const Result r = runCtl(args, service);
+        EXPECT_EQ(r.code, ctl::exitOk);
+        EXPECT_EQ(r.out, "rx9ctl " RX9_PROJECT_VERSION "\n");
+        EXPECT_TRUE(ctltest::LentService::sent.empty());
+    }
 }
 
 TEST(CtlUsage, ParsedInvocationCarriesTheArguments) {
@@ -155,6 +170,7 @@ TEST_F(CtlSimulated, StatusShowsTheUnitDecoded) {
     EXPECT_TRUE(r.out.contains("mode: 4 Generator\n"));
     EXPECT_TRUE(r.out.contains("DISPLAY LEDs: SELECTED\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("STANDARD LEDs: SMPE\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("user configuration: Config 1\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("real-time clock: fitted\n"));
     EXPECT_TRUE(r.out.contains("generator reset: 01:00:00:00\n"));
     EXPECT_TRUE(r.out.contains("  2 Frame Rate = 3 (SMPTE Non Drop)\n")) << r.out.toStdString();
@@ -166,6 +182,7 @@ TEST_F(CtlSimulated, StatusShowsTheUnitDecoded) {
 
 TEST_F(CtlSimulated, StatusAsJson) {
     unit.setDisplayMode(6);
+    unit.selectUserConfig(2);
     const Result r = runCtl(sim({"status", "--json"}), service);
     ASSERT_EQ(r.code, ctl::exitOk) << r.err.toStdString();
     QJsonParseError e;
@@ -175,6 +192,8 @@ TEST_F(CtlSimulated, StatusAsJson) {
     EXPECT_EQ(o["modeName"].toString(), "RTC");
     EXPECT_EQ(o["generatorReset"].toString(), "01:00:00:00");
     EXPECT_TRUE(o["rtcFitted"].toBool());
+    EXPECT_EQ(o["userConfiguration"].toInt(), 2);
+    EXPECT_EQ(o["userConfigurationName"].toString(), "Config 3");
     const auto items = o["configuration"].toArray();
     ASSERT_FALSE(items.isEmpty());
     bool found = false;
@@ -229,6 +248,19 @@ TEST_F(CtlSimulated, RtcSetWithoutTimeSendsTheComputersClock) {
     EXPECT_EQ(unit.rtc().now().dayOfWeek, 1); // a Sunday
 }
 
+TEST_F(CtlSimulated, RtcSetRefusesAUnitWithoutAClock) {
+    unit.setRtcFitted(false);
+    const Result r = runCtl(sim({"rtc", "set", "--time", "2013-06-21T14:05:09"}), service);
+    EXPECT_EQ(r.code, ctl::exitNoAnswer);
+    EXPECT_TRUE(r.err.contains("The unit reports no real-time clock fitted; nothing was set."))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("Set the unit's clock"));
+    // Only the question went out: the front-panel request.
+    EXPECT_EQ(ctltest::LentService::sent,
+              (std::vector<std::vector<std::uint8_t>>{
+                  {0xF0, 0x7E, 0x7F, 0x0E, 0x02, 0x00, 0x01, 0x00, 0xF7}}));
+}
+
 TEST_F(CtlSimulated, GpoOutputsSetAndCleared) {
     Result r = runCtl(sim({"gpo", "out", "0x45"}), service);
     EXPECT_EQ(r.code, ctl::exitOk) << r.err.toStdString();
@@ -238,6 +270,15 @@ TEST_F(CtlSimulated, GpoOutputsSetAndCleared) {
     EXPECT_EQ(r.code, ctl::exitOk);
     EXPECT_EQ(unit.outputs(), 0);
     EXPECT_TRUE(r.out.startsWith("outputs on: none\n"));
+
+    unit.setInputs(0x21);
+    r = runCtl(sim({"gpo", "out", "0b101", "--json"}), service);
+    EXPECT_EQ(r.code, ctl::exitOk) << r.err.toStdString();
+    const auto o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o["requested"].toInt(), 5);
+    EXPECT_EQ(o["outputs"].toInt(), 5);
+    EXPECT_EQ(o["outputsOn"].toArray(), (QJsonArray{1, 3}));
+    EXPECT_EQ(o["inputs"].toInt(), 0x21);
 }
 
 TEST_F(CtlSimulated, GpoWriteSendsTheWholeFile) {
@@ -363,15 +404,22 @@ TEST_F(CtlSimulated, ConfigSaveLoadAndDiffRoundTrip) {
     unit.setItem(2, 3);
     unit.setItem(12, 7);
     r = runCtl(sim({"config", "diff", file}), service);
-    EXPECT_EQ(r.code, ctl::exitOk);
+    EXPECT_EQ(r.code, ctl::exitDifference);
     EXPECT_EQ(r.out, "2 Frame Rate: unit SMPTE Non Drop, file PAL 25\n"
                      "12 Display Brightness: unit 8, file 1\n");
     r = runCtl(sim({"config", "diff", file, "--json"}), service);
+    EXPECT_EQ(r.code, ctl::exitDifference);
     EXPECT_EQ(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 2);
 
-    r = runCtl(sim({"config", "load", file, "--dry-run"}), service);
+    r = runCtl(sim({"config", "load", file, "--dry-run", "--json"}), service);
     EXPECT_EQ(r.code, ctl::exitOk);
     EXPECT_TRUE(r.err.contains("nothing was sent (--dry-run)"));
+    const auto a = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    ASSERT_EQ(a.size(), 2) << r.out.toStdString();
+    EXPECT_EQ(a[0].toObject()["item"].toInt(), 2);
+    EXPECT_EQ(a[0].toObject()["unit"].toInt(), 3);
+    EXPECT_EQ(a[0].toObject()["file"].toInt(), 1);
+    EXPECT_EQ(a[0].toObject()["fileCaption"].toString(), "PAL 25");
     EXPECT_EQ(unit.item(2), 3);
 
     r = runCtl(sim({"config", "load", file}), service);
@@ -381,6 +429,7 @@ TEST_F(CtlSimulated, ConfigSaveLoadAndDiffRoundTrip) {
     EXPECT_EQ(unit.item(12), 0);
 
     r = runCtl(sim({"config", "diff", file}), service);
+    EXPECT_EQ(r.code, ctl::exitOk);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.contains("The unit matches unit.rx9setup"));
 }
@@ -501,14 +550,17 @@ TEST(CtlPorts, ASilentUnitExitsThree) {
         const char* message;
     } cases[] = {
         {{"status"}, "The unit did not answer in time for items"},
-        {{"config", "get", "2"}, "The unit did not answer in time for items 2."},
-        {{"config", "set", "2", "1"}, "The unit did not answer in time for items 2."},
+        {{"config", "get", "2"}, "The unit did not answer in time for item 2.\n"},
+        {{"config", "get", "2", "15"}, "The unit did not answer in time for items 2, 15.\n"},
+        {{"config", "set", "2", "1"}, "The unit did not answer in time for item 2.\n"},
         {{"config", "save", "/nonexistent/x.rx9setup"}, "Nothing was saved."},
         {{"config", "diff", file}, "Nothing was sent."},
         {{"genrst", "01:00:00:00"}, "did not report its generator-reset time"},
         {{"gpo", "out", "3"}, "did not report its outputs"},
         {{"gpo", "write", QStringLiteral(RX9_EXAMPLES_DIR "/example.qvt")},
-         "reported the configuration not and 0 of 7 events"},
+         "The unit did not answer in time: it did not report the configuration back and "
+         "reported 0 of 7 events back.\n"},
+        {{"rtc", "set"}, "The unit did not answer in time; its clock was not set.\n"},
         {{"mtc", "--seconds", "1"}, "No time code arrived."},
     };
     for (const auto& c : cases) {
@@ -517,10 +569,85 @@ TEST(CtlPorts, ASilentUnitExitsThree) {
         EXPECT_EQ(r.code, ctl::exitNoAnswer) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
     }
+    // rtc set asked and, unanswered, set nothing.
+    const Result rtc =
+        runCtl({"--in", "Quiet:Unit", "--out", "Quiet:Unit", "rtc", "set"}, service, env);
+    for (const auto& m : ctltest::LentService::sent)
+        EXPECT_NE(m.at(3), 0x0F) << "a clock message went out";
+    EXPECT_FALSE(rtc.err.contains("Set the unit's clock"));
     // Commands the unit does not answer succeed once the message has left.
     const Result r = runCtl({"--in", "Quiet:Unit", "--out", "Quiet:Unit", "locate", "01:00:00:00"},
                             service, env);
     EXPECT_EQ(r.code, ctl::exitOk);
+}
+
+// Ctrl-C or SIGTERM while a command waits for the unit ends it at once with 130, and no message
+// blames the unit.
+TEST(CtlPorts, AnInterruptedWaitExitsWith130) {
+    InProcessMidiService service;
+    service.addSource({"Quiet", "Unit", "", false});
+    service.addDestination({"Quiet", "Unit", "", false});
+    const QString setup = QStringLiteral(RX9_EXAMPLES_DIR "/example.rx9setup");
+    const QString gpo = QStringLiteral(RX9_EXAMPLES_DIR "/example.qvt");
+    const QStringList commands[] = {
+        {"status"},
+        {"config", "get", "2"},
+        {"config", "set", "2", "1"},
+        {"config", "diff", setup},
+        {"config", "save", "/nonexistent/x.rx9setup"},
+        {"genrst", "01:00:00:00"},
+        {"rtc", "set"},
+        {"gpo", "out", "3"},
+        {"gpo", "write", gpo},
+    };
+    for (const auto& args : commands) {
+        ctl::Environment env;
+        env.replyTimeoutMs = 20000;
+        const auto start = std::chrono::steady_clock::now();
+        env.stop = [start] {
+            return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(100);
+        };
+        const Result r =
+            runCtl(QStringList{"--in", "Quiet:Unit", "--out", "Quiet:Unit"} + args, service, env);
+        EXPECT_EQ(r.code, ctl::exitInterrupted) << args.join(' ').toStdString();
+        EXPECT_EQ(r.err, "rx9ctl: Interrupted while waiting for the unit.\n")
+            << args.join(' ').toStdString();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    }
+}
+
+// After a run of rx9panel --simulate the panel remembers its own simulated unit's ports, which
+// only the panel can reach: rx9ctl says so and points to --simulate.
+TEST(CtlPorts, TheSimulatedUnitsPortIsNamedAsSuch) {
+    InProcessMidiService service;
+    service.addSource({"Some", "Port", "", false});
+    service.addDestination({"Some", "Port", "", false});
+    SimulatedMidiService simulated;
+    QTemporaryDir dir;
+    config prefs(dir.path());
+    prefs.initconfig("rx-9");
+    prefs.putconfig(QStringLiteral("minport"), QStringLiteral("RX-9 Simulator:RX-9 Simulator"));
+    prefs.putconfig(QStringLiteral("moutport"), QStringLiteral("RX-9 Simulator:RX-9 Simulator"));
+    ctl::Environment env;
+    env.preferencesFile = prefs.filename();
+    Result r = runCtl({"status"}, service, env, &simulated);
+    EXPECT_EQ(r.code, ctl::exitNoPort);
+    EXPECT_EQ(r.err, "rx9ctl: No such input port: RX-9 Simulator:RX-9 Simulator. The panel "
+                     "remembers it in rx-9.ini, but it is the panel's own simulated unit, which "
+                     "only the panel itself can reach. Use rx9ctl --simulate to talk to a "
+                     "simulated unit, or give --in and --out (see rx9ctl ports).\n");
+    EXPECT_TRUE(ctltest::LentService::sent.empty());
+
+    r = runCtl({"--in", "Some:Port", "--out", "rx-9 simulator:rx-9 simulator", "status"}, service,
+               env, &simulated);
+    EXPECT_EQ(r.code, ctl::exitNoPort);
+    EXPECT_TRUE(r.err.contains("No such output port: rx-9 simulator:rx-9 simulator. It is the "
+                               "panel's own simulated unit"))
+        << r.err.toStdString();
+
+    // Any other missing port keeps the plain message.
+    r = runCtl({"--in", "Gone:Port", "--out", "Some:Port", "status"}, service, env, &simulated);
+    EXPECT_EQ(r.err, "rx9ctl: No such input port: Gone:Port (see rx9ctl ports).\n");
 }
 
 } // namespace
