@@ -1,42 +1,24 @@
-// rx9ctl's commands over one session with the unit.
+// rx9ctl's commands over one session with the unit: the program's run, its ports, and the
+// commands besides the configuration's.
 #include "cli/run.h"
 
-#include "cli/commandline.h"
-#include "cli/unitsession.h"
-#include "configedit/definitionfile.h"
+#include "cli/runner.h"
 #include "gpo/gpoeventfile.h"
 #include "gpo/gpofilemessages.h"
 #include "midi/midimessage.h"
 #include "midi/portnames.h"
 #include "settings/config.h"
-#include "setup/setupfile.h"
 #include "unitinfo/rtcmessage.h"
 #include "utils/qvsr.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTime>
 
-#include <optional>
+#include <limits>
 
 namespace ctl {
 
 namespace {
-
-// The client name the panel's link registers, so both list the same ports.
-constexpr const char* clientName = "CoreMIDI";
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-QString json(const QJsonValue& v) {
-    const QJsonDocument doc =
-        v.isArray() ? QJsonDocument(v.toArray()) : QJsonDocument(v.toObject());
-    return QString::fromUtf8(doc.toJson(QJsonDocument::Indented));
-}
 
 QString rateName(int code) {
     static const char* const names[] = {"24", "25", "30 drop-frame", "30"};
@@ -64,141 +46,7 @@ QString outputList(std::uint8_t bits) {
     return on.isEmpty() ? QStringLiteral("none") : on.join(u' ');
 }
 
-class Runner {
-public:
-    Runner(const Invocation& inv, const Environment& env, QTextStream& out, QTextStream& err)
-        : inv(inv), env(env), out(out), err(err) {}
-
-    int run();
-
-private:
-    // The command on the open session; its exit code.
-    int runCommand();
-    int ports();
-    int openSession();
-    int status();
-    int configGet();
-    int configSet();
-    int configSave();
-    int configCompare();
-    int gpoWrite();
-    int gpoOut(std::uint8_t bits);
-    int genrst();
-    int rtcSet();
-    int sendOnly(const std::function<void()>& send, const QString& done);
-    int mtc();
-    int monitor();
-    int finish(int code);
-    // Why a port could not be opened; which is "input" or "output", remembered when the name
-    // came from the panel's rx-9.ini.
-    QString noSuchPort(const QString& which, const QString& name, bool remembered) const;
-
-    const SetupCaptions& captions();
-    std::vector<std::uint8_t> namedItems();
-    // Runs the transfer's read and waits for it to end.
-    const SetupTransfer::Outcome& readItems(const std::vector<std::uint8_t>& items, bool revision);
-    const SetupTransfer::Outcome&
-    restoreItems(const std::map<std::uint8_t, std::uint8_t>& changes,
-                 const std::map<std::uint8_t, std::uint8_t>& expected);
-    bool waitTransfer();
-    QString itemLine(std::uint8_t item, std::uint8_t value);
-    // Items with their values and captions, as --json prints them.
-    template <typename Values> QJsonArray itemsJson(const Values& values);
-    QString missingText(const SetupTransfer::Outcome& o) const;
-    int error(int code, const QString& text) {
-        err << "rx9ctl: " << text << "\n";
-        err.flush();
-        return code;
-    }
-
-    const Invocation& inv;
-    const Environment& env;
-    QTextStream& out;
-    QTextStream& err;
-    std::unique_ptr<UnitSession> session;
-    // send: the typed message, checked.
-    std::optional<ByteBuffer> typed;
-    bool captionsRead = false;
-    SetupCaptions loadedCaptions;
-    bool transferDone = false;
-};
-
-const SetupCaptions& Runner::captions() {
-    if (!captionsRead) {
-        captionsRead = true;
-        DefinitionFile definition;
-        const auto st = definition.load(env.definitionFile.toStdString());
-        if (st == DefinitionFile::Status::loaded)
-            loadedCaptions = SetupCaptions(definition);
-        else
-            err << "rx9ctl: " << q(DefinitionFile::message(st, env.definitionFile.toStdString()))
-                << "; items are shown without captions.\n";
-    }
-    return loadedCaptions;
-}
-
-// The items the definition file names; without one, those a saved setup always holds.
-std::vector<std::uint8_t> Runner::namedItems() {
-    const auto named = captions().items();
-    return named.empty() ? setupItems(captions()) : named;
-}
-
-bool Runner::waitTransfer() {
-    // The transfer always ends by itself: after each reply or its own time-outs.
-    session->waitFor([this] { return transferDone; }, 600000);
-    return transferDone;
-}
-
-const SetupTransfer::Outcome& Runner::readItems(const std::vector<std::uint8_t>& items,
-                                                bool revision) {
-    transferDone = false;
-    session->transfer().read(items, revision);
-    waitTransfer();
-    return session->transfer().outcome();
-}
-
-const SetupTransfer::Outcome&
-Runner::restoreItems(const std::map<std::uint8_t, std::uint8_t>& changes,
-                     const std::map<std::uint8_t, std::uint8_t>& expected) {
-    transferDone = false;
-    session->transfer().restore(changes, expected);
-    waitTransfer();
-    return session->transfer().outcome();
-}
-
-QString Runner::itemLine(std::uint8_t item, std::uint8_t value) {
-    const std::string vc = captions().valueCaption(item, value);
-    return q(describeItem(captions(), item)) + QStringLiteral(" = ") + QString::number(value) +
-           (vc.empty() ? QString() : QStringLiteral(" (") + q(vc) + u')');
-}
-
-template <typename Values> QJsonArray Runner::itemsJson(const Values& values) {
-    QJsonArray a;
-    for (const auto& [item, value] : values) {
-        QJsonObject i;
-        i[QStringLiteral("item")] = item;
-        i[QStringLiteral("caption")] = q(captions().itemCaption(item));
-        i[QStringLiteral("value")] = value;
-        i[QStringLiteral("valueCaption")] = q(captions().valueCaption(item, value));
-        a.append(i);
-    }
-    return a;
-}
-
-QString Runner::missingText(const SetupTransfer::Outcome& o) const {
-    QStringList parts;
-    if (!o.missing.empty()) {
-        QStringList items;
-        for (auto i : o.missing)
-            items << QString::number(i);
-        parts << (items.size() == 1 ? QStringLiteral("item ") : QStringLiteral("items ")) +
-                     items.join(QStringLiteral(", "));
-    }
-    if (o.revisionMissing) parts << QStringLiteral("the revision data");
-    if (parts.isEmpty()) return QStringLiteral("The unit did not answer in time.");
-    return QStringLiteral("The unit did not answer in time for %1.")
-        .arg(parts.join(QStringLiteral(" and ")));
-}
+} // namespace
 
 int Runner::run() {
     if (inv.command == Command::ports) return ports();
@@ -433,111 +281,6 @@ int Runner::status() {
     return exitOk;
 }
 
-int Runner::configGet() {
-    const auto items = inv.items.empty() ? namedItems() : inv.items;
-    const auto& o = readItems(items, false);
-    if (inv.json) {
-        out << json(itemsJson(o.values));
-    } else {
-        for (const auto& [item, value] : o.values)
-            out << itemLine(item, value) << "\n";
-    }
-    return o.ok ? exitOk : error(exitNoAnswer, missingText(o));
-}
-
-int Runner::configSet() {
-    const std::uint8_t item = inv.items.front();
-    const std::map<std::uint8_t, std::uint8_t> want{{item, inv.value}};
-    const auto& o = restoreItems(want, want);
-    if (!o.missing.empty()) return error(exitNoAnswer, missingText(o));
-    if (!o.notTaken.empty())
-        return error(exitNoAnswer, QStringLiteral("The unit did not take the value: it holds %1.")
-                                       .arg(itemLine(item, o.values.at(item))));
-    out << itemLine(item, inv.value) << "\n";
-    return exitOk;
-}
-
-int Runner::configSave() {
-    const auto& o = readItems(setupItems(captions()), true);
-    if (!o.ok) return error(exitNoAnswer, missingText(o) + QStringLiteral(" Nothing was saved."));
-    SetupFile file;
-    file.revision = o.revision;
-    file.definition = captions().version();
-    file.date = env.now().toString(Qt::ISODate).toStdString();
-    file.items = o.values;
-    QString why;
-    if (!file.save(inv.file, captions(), &why))
-        return error(exitBadFile, QStringLiteral("%1 could not be written: %2").arg(inv.file, why));
-    err << "Saved " << file.items.size() << " items of the unit's setup to " << inv.file << ".\n";
-    return exitOk;
-}
-
-// config load and config diff: the file's items that differ from the unit, sent unless only
-// compared.
-int Runner::configCompare() {
-    const auto parsed = SetupFile::load(inv.file);
-    if (!parsed.ok)
-        return error(exitBadFile, QStringLiteral("%1 cannot be used: %2. Nothing was sent.")
-                                      .arg(inv.file, q(parsed.error)));
-    const SetupFile& file = parsed.file;
-    std::vector<std::uint8_t> items;
-    for (const auto& [item, value] : file.items)
-        items.push_back(item);
-    const auto& o = readItems(items, false);
-    if (!o.ok) return error(exitNoAnswer, missingText(o) + QStringLiteral(" Nothing was sent."));
-    const auto differences = setupDifferences(file, o.values);
-    if (inv.json) {
-        QJsonArray a;
-        for (const auto& d : differences) {
-            QJsonObject i;
-            i[QStringLiteral("item")] = d.item;
-            i[QStringLiteral("caption")] = q(captions().itemCaption(d.item));
-            i[QStringLiteral("unit")] = d.unitValue;
-            i[QStringLiteral("unitCaption")] = q(captions().valueCaption(d.item, d.unitValue));
-            i[QStringLiteral("file")] = d.fileValue;
-            i[QStringLiteral("fileCaption")] = q(captions().valueCaption(d.item, d.fileValue));
-            a.append(i);
-        }
-        out << json(a);
-    } else {
-        for (const auto& d : differences)
-            out << q(describeItem(captions(), d.item)) << ": unit "
-                << q(describeValue(captions(), d.item, d.unitValue)) << ", file "
-                << q(describeValue(captions(), d.item, d.fileValue)) << "\n";
-    }
-    out.flush();
-    const QString name = QFileInfo(inv.file).fileName();
-    if (differences.empty()) {
-        err << "The unit matches " << name << ": no item differs.\n";
-        return exitOk;
-    }
-    if (inv.command == Command::configDiff || inv.dryRun) {
-        err << differences.size() << " of " << file.items.size() << " items of " << name
-            << " differ from the unit"
-            << (inv.dryRun ? QStringLiteral("; nothing was sent (--dry-run).\n")
-                           : QStringLiteral(".\n"));
-        // A pre-show check fails on any difference; a dry run only lists what load would send.
-        return inv.command == Command::configDiff ? exitDifference : exitOk;
-    }
-    std::map<std::uint8_t, std::uint8_t> changes;
-    for (const auto& d : differences)
-        changes[d.item] = d.fileValue;
-    const auto& r = restoreItems(changes, file.items);
-    if (r.ok) {
-        err << "Sent " << r.sent << " changed item" << (r.sent == 1 ? "" : "s")
-            << "; the unit now holds every item of " << name << ".\n";
-        return exitOk;
-    }
-    error(exitNoAnswer, QStringLiteral("The setup from %1 was not fully restored.").arg(name));
-    if (!r.missing.empty()) error(exitNoAnswer, missingText(r));
-    for (auto item : r.notTaken)
-        error(exitNoAnswer, QStringLiteral("Did not take: %1 (unit has %2, file has %3).")
-                                .arg(q(describeItem(captions(), item)),
-                                     q(describeValue(captions(), item, r.values.at(item))),
-                                     q(describeValue(captions(), item, file.items.at(item)))));
-    return exitNoAnswer;
-}
-
 int Runner::gpoWrite() {
     const auto file = GpoEventFile::load(inv.file);
     if (!file) return error(exitBadFile, QStringLiteral("%1 cannot be read.").arg(inv.file));
@@ -698,8 +441,6 @@ int Runner::monitor() {
     out << "lines in: " << ins << ", lines out: " << outs << "\n";
     return exitOk;
 }
-
-} // namespace
 
 int run(const QStringList& args, const Environment& env, QTextStream& out, QTextStream& err) {
     const Parsed parsed = parseCommandLine(args);
