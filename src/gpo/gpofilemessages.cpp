@@ -21,12 +21,13 @@ std::vector<QString> fields(const QString& line) {
 }
 
 // Text from the file as a message shows it: control characters (a binary file, escape
-// sequences) become "?", and a long text is cut.
+// sequences) and invisible format characters become "?", and a long text is cut.
 QString quoted(const QString& text) {
     constexpr qsizetype longest = 40;
     QString shown = text.left(longest);
     for (QChar& c : shown)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QChar('?');
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QChar('?');
     if (text.size() > longest) shown += QStringLiteral("...");
     return u'"' + shown + u'"';
 }
