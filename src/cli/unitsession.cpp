@@ -19,6 +19,20 @@ bool startsWith(const std::string& text, const std::string& head) {
     return text.compare(0, head.size(), head) == 0;
 }
 
+// Runs an event loop until done() holds, a stop is asked or ms have passed.
+void spin(const std::function<bool()>& done, const std::function<bool()>& stopped, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if ((done && done()) || stopped() || clock.elapsed() >= ms) loop.quit();
+    });
+    tick.start();
+    if (!(done && done()) && !stopped()) loop.exec();
+}
+
 } // namespace
 
 PortChoice::PortChoice(const QString& in, const QString& out) {
@@ -70,21 +84,20 @@ bool UnitSession::stopped() const {
 }
 
 bool UnitSession::waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if ((done && done()) || stopped() || clock.elapsed() >= ms) loop.quit();
-    });
-    tick.start();
-    if (!(done && done()) && !stopped()) loop.exec();
-    return done && done();
+    spin(
+        done, [this] { return stopped(); }, ms);
+    const bool answered = done && done();
+    if (!answered && stopped()) throw Interrupted{};
+    return answered;
 }
 
 void UnitSession::pause(int ms) {
     waitFor({}, ms);
+}
+
+void UnitSession::runUntilStop(int ms) {
+    spin(
+        {}, [this] { return stopped(); }, ms);
 }
 
 void UnitSession::setMtcdispCaption(const std::string& text) {

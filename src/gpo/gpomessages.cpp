@@ -1,8 +1,6 @@
 // GPO masks, records and message bodies.
 #include "gpo/gpomessages.h"
 
-#include "utils/qvsr.h"
-
 namespace gpomsg {
 
 namespace {
@@ -13,7 +11,29 @@ bool allAscii(const QString& s) {
     return true;
 }
 
+bool digit(QChar c) {
+    return c >= QChar('0') && c <= QChar('9');
+}
+
 } // namespace
+
+std::optional<QString> timecodeProblem(const QString& text) {
+    if (!allAscii(text)) return QStringLiteral("holds a character that is not plain ASCII");
+    bool form = text.size() == 11;
+    for (qsizetype i = 0; form && i < text.size(); ++i)
+        form = i % 3 == 2 ? text[i] == QChar(':') : digit(text[i]);
+    if (!form) return QStringLiteral("is not in the form HH:MM:SS:FF");
+    const struct {
+        const char* name;
+        int highest;
+    } fields[] = {{"hours", 23}, {"minutes", 59}, {"seconds", 59}, {"frames", 29}};
+    for (int f = 0; f < 4; ++f)
+        if (text.mid(3 * f, 2).toInt() > fields[f].highest)
+            return QStringLiteral("has %1 above %2")
+                .arg(QString::fromLatin1(fields[f].name))
+                .arg(fields[f].highest);
+    return std::nullopt;
+}
 
 std::uint8_t maskbyte(const std::vector<bool>& checks) {
     std::uint8_t m = 0;
@@ -23,8 +43,8 @@ std::uint8_t maskbyte(const std::vector<bool>& checks) {
 }
 
 std::optional<Bytes> tcdigits(const QString& tc) {
-    if (!allAscii(tc) || !qvsr::hoursInDay(tc.toStdString())) return std::nullopt;
-    const QString picked = tc.mid(0, 2) + tc.mid(3, 2) + tc.mid(6, 2) + tc.right(2);
+    if (timecodeProblem(tc)) return std::nullopt;
+    const QString picked = tc.mid(0, 2) + tc.mid(3, 2) + tc.mid(6, 2) + tc.mid(9, 2);
     Bytes out;
     out.reserve(static_cast<std::size_t>(picked.size()));
     for (const QChar c : picked)
@@ -35,7 +55,7 @@ std::optional<Bytes> tcdigits(const QString& tc) {
 std::optional<Bytes> record(const QString& cell0, std::uint8_t mask) {
     const QString t = cell0.trimmed();
     Bytes out;
-    if (!t.isEmpty() && t[0] >= QChar('0') && t[0] <= QChar('9')) {
+    if (!t.isEmpty() && digit(t[0])) {
         auto digits = tcdigits(t);
         if (!digits) return std::nullopt;
         out = std::move(*digits);

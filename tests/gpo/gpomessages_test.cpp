@@ -1,5 +1,6 @@
-// Masks, records and bodies of the GPO messages, byte for byte.
+// Masks, records and bodies of the GPO messages, byte for byte; the check of a whole file.
 #include "fakes.h"
+#include "gpo/gpofilemessages.h"
 #include "gpo/gpomessages.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,10 @@ TEST(GpoMessages, RecordsFromCellText) {
         {"Pulse/Latch", Bytes{0x21}}, // no digit first: the mask alone
         {"", Bytes{0x21}},
         {"\u00e901:00:00:00", Bytes{0x21}}, // not a digit first, so nothing of it travels
-        {"1", Bytes{'1', '1', 0x21}},       // a short text gives what it has
+        // A text that begins with a digit travels only as a whole time the unit takes.
+        {"1", std::nullopt},
+        {"01:00:05:12:99", std::nullopt},
+        {"01:99:99:99", std::nullopt},
         {"01:00:05:1\u00e9", std::nullopt},
         {"01:00\u00e905:12", std::nullopt},
         // The unit's day ends at 23:59:59:24.
@@ -46,4 +50,48 @@ TEST(GpoMessages, MaskUsesSevenOutputsOnly) {
     EXPECT_EQ(maskbyte({true, false, true, false, false, false, true}), 0x45);
     EXPECT_EQ(maskbyte({false, false, false, false, false, false, false, true}), 0x00);
     EXPECT_EQ(maskbyte({}), 0x00);
+}
+
+TEST(GpoMessages, TimecodeProblemsAreNamed) {
+    const struct {
+        const char* text;
+        const char* problem; // nullptr: a time the unit takes
+    } cases[] = {
+        {"00:00:00:00", nullptr},
+        {"23:59:59:29", nullptr},
+        {"24:00:00:00", "has hours above 23"},
+        {"01:60:00:00", "has minutes above 59"},
+        {"01:00:60:00", "has seconds above 59"},
+        {"01:00:00:30", "has frames above 29"},
+        {"01:00:0X:00", "is not in the form HH:MM:SS:FF"},
+        {"01:00:05:12:99", "is not in the form HH:MM:SS:FF"},
+        {"1:00:00:00", "is not in the form HH:MM:SS:FF"},
+        {"01-00-00-00", "is not in the form HH:MM:SS:FF"},
+        {"", "is not in the form HH:MM:SS:FF"},
+        {"01:00:00:0\u0661", "holds a character that is not plain ASCII"},
+    };
+    for (const auto& c : cases) {
+        const auto p = timecodeProblem(QString::fromUtf8(c.text));
+        if (c.problem)
+            EXPECT_EQ(p, QString::fromUtf8(c.problem)) << c.text;
+        else
+            EXPECT_FALSE(p) << c.text << ": " << p->toStdString();
+        EXPECT_EQ(tcdigits(QString::fromUtf8(c.text)).has_value(), c.problem == nullptr) << c.text;
+    }
+}
+
+// What text editors do to a file (trailing blanks and tabs dropped, CR LF, a lower-case mark)
+// still reads as the file the editor wrote, and makes the same bytes.
+TEST(GpoMessages, AHandEditedFileMakesTheEditorsMessages) {
+    const auto file = GpoEventFile::parse("pulse/latch\tCheck for Latch\tX\t\tx\r\n"
+                                          "Clear On Stop\r\n"
+                                          "GPI Mask\tCheck to disable\t \t \t \t \t \t \tX\r\n"
+                                          " 00:01:02:03 \r\n"
+                                          "Kick\tSnare\r\n"
+                                          "01:00:05:12\tCue\tX\t \tX\r\n");
+    const auto m = gpomsg::fileMessages(file);
+    ASSERT_TRUE(m.problem.isEmpty()) << m.problem.toStdString();
+    EXPECT_EQ(m.config, Bytes({0x05, 0x00, 0x40, 0x01, '0', '0', '0', '1', '0', '2', '0', '3'}));
+    ASSERT_EQ(m.events.size(), 1u);
+    EXPECT_EQ(m.events[0], Bytes({0x00, '0', '1', '0', '0', '0', '5', '1', '2', 0x05}));
 }
