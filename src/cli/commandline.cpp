@@ -1,7 +1,7 @@
 // rx9ctl's command line: commands, options and help texts.
 #include "cli/commandline.h"
 
-#include <QRegularExpression>
+#include "protocol/gpomessages.h"
 
 #include <map>
 
@@ -21,13 +21,15 @@ const char* const overview =
     "  key up|down|left|right          press one of the four front-panel keys\n"
     "  genrst HH:MM:SS:FF              set the generator-reset time\n"
     "  rtc set [--time ISO-8601]       set the unit's clock (default: this computer's clock)\n"
-    "  gpo write FILE.qvt              send a GPO event file to the unit\n"
-    "  gpo out BITS | gpo clear        switch the general-purpose outputs\n"
+    "  gpo write FILE.qvt              check a whole GPO event file, then send it to the unit\n"
+    "  gpo out BITS [--json]           switch the general-purpose outputs\n"
+    "  gpo clear [--json]              switch every output off\n"
     "  config get [ITEM...] [--json]   read configuration items\n"
     "  config set ITEM VALUE           set one configuration item\n"
     "  config save FILE                save the unit's setup to a file\n"
-    "  config load FILE [--dry-run]    send the items of a setup file that differ\n"
-    "  config diff FILE [--json]       list the items of a setup file that differ\n"
+    "  config load FILE [--dry-run] [--json]\n"
+    "                                  send the items of a setup file that differ\n"
+    "  config diff FILE [--json]       list the items of a setup file that differ (exit 5)\n"
     "  mtc [--seconds N]               print the time code as it runs\n"
     "  monitor [--seconds N] [--raw]   print every message in and out\n"
     "  send HEX...                     send one typed MIDI message\n"
@@ -37,13 +39,15 @@ const char* const overview =
     "  --out NAME    the MIDI output the unit listens on\n"
     "  --simulate    talk to a simulated RX-9 inside this program\n"
     "  --help        this text; \"rx9ctl COMMAND --help\" describes a command\n"
+    "  --version     the program's version\n"
     "\n"
     "Without --in and --out rx9ctl uses the ports the panel remembered in its rx-9.ini: in the\n"
     "working folder when it holds one, otherwise in the panel's configuration folder\n"
     "(~/.config/rx9panel on Linux).\n"
     "\n"
-    "Exit codes: 0 success, 1 usage, 2 no such port, 3 the unit did not answer in time,\n"
-    "4 bad file.\n";
+    "Exit codes: 0 success, 1 usage, 2 no such port, 3 the unit did not answer in time (or\n"
+    "did not take a value, or has no clock for rtc set), 4 bad file, 5 the check found a\n"
+    "difference or a fault (config diff), 130 interrupted by Ctrl-C or SIGTERM while waiting.\n";
 
 const std::map<QString, const char*>& helpTexts() {
     static const std::map<QString, const char*> texts{
@@ -54,7 +58,9 @@ const std::map<QString, const char*>& helpTexts() {
          "Usage: rx9ctl status [--json]\n\n"
          "Asks the unit for its revision, front panel, configuration and generator-reset\n"
          "time and prints them: the display text and mode, the DISPLAY and STANDARD\n"
-         "LEDs, each configuration item the definition file names with its captions.\n"},
+         "LEDs, the user configuration (\"Config 1\" to \"Config 4\" as the panel shows it;\n"
+         "--json also gives its number 0-3), each configuration item the definition file\n"
+         "names with its captions.\n"},
         {"locate",
          "Usage: rx9ctl locate HH:MM:SS:FF\n\n"
          "Sends the MIDI Machine Control locate to that timecode. No answer is awaited.\n"},
@@ -63,25 +69,36 @@ const std::map<QString, const char*>& helpTexts() {
         {"genrst", "Usage: rx9ctl genrst HH:MM:SS:FF\n\n"
                    "Sets the generator-reset time, then reads it back and prints it.\n"},
         {"rtc", "Usage: rx9ctl rtc set [--time ISO-8601]\n\n"
-                "Sets the unit's real-time clock to the given local time (for example\n"
-                "2026-12-13T18:30:00), or to this computer's clock now. No answer is awaited.\n"},
+                "Asks the unit first: its front-panel reply says whether a clock is fitted.\n"
+                "Then sets the unit's real-time clock to the given local time (for example\n"
+                "2026-12-13T18:30:00), or to this computer's clock now. Exits 3 without\n"
+                "setting anything when the unit does not answer or has no clock fitted.\n"},
         {"gpo",
-         "Usage: rx9ctl gpo write FILE.qvt | gpo out BITS | gpo clear\n\n"
-         "write  sends the GPO configuration and every event of a GPO event file, as the\n"
-         "       GPO editor does, and waits for the unit to report each back.\n"
+         "Usage: rx9ctl gpo write FILE.qvt | gpo out BITS [--json] | gpo clear [--json]\n\n"
+         "write  checks the whole GPO event file first: the Pulse/Latch, Clear On Stop and\n"
+         "       GPI Mask rows (marks X or blank), the locate point, the output names and\n"
+         "       every event time (HH:MM:SS:FF: hours 00-23, minutes and seconds 00-59,\n"
+         "       frames 00-29; at most 127 events). A bad file exits 4 naming the line, and\n"
+         "       nothing is sent. Otherwise sends the GPO configuration and every event, as\n"
+         "       the GPO editor does, and waits for the unit to report each back.\n"
          "out    sets the seven outputs: BITS is a number 0-127 (decimal, 0x hexadecimal or\n"
          "       0b binary), bit 0 for output 1; prints the reported inputs and outputs.\n"
-         "clear  switches every output off.\n"},
+         "clear  switches every output off.\n"
+         "--json prints what out and clear report as JSON: requested, outputs, outputsOn,\n"
+         "       inputs.\n"},
         {"config", "Usage: rx9ctl config get [ITEM...] [--json] | config set ITEM VALUE\n"
-                   "       rx9ctl config save FILE | config load FILE [--dry-run] | config diff "
-                   "FILE [--json]\n\n"
+                   "       rx9ctl config save FILE | config load FILE [--dry-run] [--json]\n"
+                   "       rx9ctl config diff FILE [--json]\n\n"
                    "get   prints configuration items (all the definition file names when none is\n"
                    "      given) with their captions.\n"
                    "set   sets one item (0-127) to a value (0-127) and checks the unit took it.\n"
                    "save  reads every item and the revision and writes a unit setup file.\n"
                    "load  sends the file's items that differ from the unit, then reads them back;\n"
                    "      --dry-run only lists them.\n"
-                   "diff  lists the file's items that differ from the unit.\n"},
+                   "diff  lists the file's items that differ from the unit; exits 0 when none\n"
+                   "      does, 5 when one does.\n"
+                   "--json prints the items that differ (load and diff) as JSON: item, caption,\n"
+                   "      unit, unitCaption, file, fileCaption.\n"},
         {"mtc", "Usage: rx9ctl mtc [--seconds N]\n\n"
                 "Prints each time code position as it arrives, until N seconds have passed or\n"
                 "Ctrl-C; then the count of positions and of sequence, frame and second errors,\n"
@@ -130,13 +147,7 @@ std::optional<int> number(const QString& text, int low, int high) {
 } // namespace
 
 bool isTimecode(const QString& text) {
-    // ASCII digits only, and the whole text: "$" would also match before a final line feed.
-    static const QRegularExpression form(
-        QStringLiteral("\\A([0-9]{2}):([0-9]{2}):([0-9]{2}):([0-9]{2})\\z"));
-    const auto m = form.match(text);
-    if (!m.hasMatch()) return false;
-    return m.captured(1).toInt() <= 23 && m.captured(2).toInt() <= 59 &&
-           m.captured(3).toInt() <= 59 && m.captured(4).toInt() <= 29;
+    return !gpomsg::timecodeProblem(text.toStdString());
 }
 
 Parsed parseCommandLine(const QStringList& args) {
@@ -145,6 +156,7 @@ Parsed parseCommandLine(const QStringList& args) {
     // Options of a command, with their values where they take one.
     std::map<QString, QString> options;
     bool wantHelp = false;
+    bool wantVersion = false;
     static const QStringList valued{QStringLiteral("--in"), QStringLiteral("--out"),
                                     QStringLiteral("--seconds"), QStringLiteral("--time")};
     static const QStringList flags{QStringLiteral("--simulate"), QStringLiteral("--json"),
@@ -153,6 +165,10 @@ Parsed parseCommandLine(const QStringList& args) {
         QString a = args[i];
         if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
             wantHelp = true;
+            continue;
+        }
+        if (a == QStringLiteral("--version")) {
+            wantVersion = true;
             continue;
         }
         if (!a.startsWith(QStringLiteral("--"))) {
@@ -181,6 +197,13 @@ Parsed parseCommandLine(const QStringList& args) {
         }
     }
     if (wantHelp) return help(words.isEmpty() ? QString() : words.front());
+    if (wantVersion) {
+        Parsed p;
+        p.kind = Parsed::Kind::version;
+        // As rx9panel --version prints it: the program's name and the project's version.
+        p.text = QStringLiteral("rx9ctl " RX9_VERSION_TEXT "\n");
+        return p;
+    }
     if (words.isEmpty()) return usage(QStringLiteral("No command given (see rx9ctl --help)."));
 
     inv.in = options.count(QStringLiteral("--in")) ? options[QStringLiteral("--in")] : QString();
@@ -215,12 +238,12 @@ Parsed parseCommandLine(const QStringList& args) {
         {"genrst", {Command::genrst, {}}},
         {"rtc set", {Command::rtcSet, {"--time"}}},
         {"gpo write", {Command::gpoWrite, {}}},
-        {"gpo out", {Command::gpoOut, {}}},
-        {"gpo clear", {Command::gpoClear, {}}},
+        {"gpo out", {Command::gpoOut, {"--json"}}},
+        {"gpo clear", {Command::gpoClear, {"--json"}}},
         {"config get", {Command::configGet, {"--json"}}},
         {"config set", {Command::configSet, {}}},
         {"config save", {Command::configSave, {}}},
-        {"config load", {Command::configLoad, {"--dry-run"}}},
+        {"config load", {Command::configLoad, {"--dry-run", "--json"}}},
         {"config diff", {Command::configDiff, {"--json"}}},
         {"mtc", {Command::mtc, {"--seconds"}}},
         {"monitor", {Command::monitor, {"--seconds", "--raw"}}},
@@ -277,7 +300,7 @@ Parsed parseCommandLine(const QStringList& args) {
         if (auto bad = wantCount(1, 1)) return *bad;
         if (!isTimecode(rest[0]))
             return usage(QStringLiteral("\"%1\" is not a timecode HH:MM:SS:FF (hours 00-23, "
-                                        "frames 00-29).")
+                                        "minutes and seconds 00-59, frames 00-29).")
                              .arg(rest[0]));
         inv.timecode = rest[0];
         break;

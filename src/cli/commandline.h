@@ -19,6 +19,10 @@ enum Exit : int {
     exitNoPort = 2,
     exitNoAnswer = 3,
     exitBadFile = 4,
+    // The check found a difference or a fault (config diff: the unit differs from the file).
+    exitDifference = 5,
+    // Ended by SIGINT or SIGTERM while waiting for the unit (128 + SIGINT).
+    exitInterrupted = 130,
 };
 
 enum class Command {
@@ -71,9 +75,10 @@ struct Invocation {
 
 struct Parsed {
     enum class Kind {
-        run,   // invocation holds what to do
-        help,  // text is the help to print on stdout; exit 0
-        usage, // text says what is wrong; exit 1
+        run,     // invocation holds what to do
+        help,    // text is the help to print on stdout; exit 0
+        version, // text is the version to print on stdout; exit 0
+        usage,   // text says what is wrong; exit 1
     };
     Kind kind = Kind::usage;
     Invocation invocation;
@@ -83,7 +88,8 @@ struct Parsed {
 // args are the arguments after the program's name.
 Parsed parseCommandLine(const QStringList& args);
 
-// HH:MM:SS:FF with hours 00-23, minutes and seconds 00-59, frames 00-29.
+// HH:MM:SS:FF with hours 00-23, minutes and seconds 00-59, frames 00-29, as a GPO event file's
+// times.
 bool isTimecode(const QString& text);
 
 } // namespace ctl

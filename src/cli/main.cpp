@@ -39,8 +39,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("rx9ctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RX9_VERSION_TEXT));
 
-    // Ctrl-C and SIGTERM end a running mtc or monitor with its summary: the handler writes to a
-    // pipe, and the event loop notices it there.
+    // Ctrl-C and SIGTERM end a running mtc or monitor with its summary, and any other wait for
+    // the unit with exit status 130: the handler writes to a pipe, and the event loop notices it
+    // there.
     [[maybe_unused]] bool stopAsked = false;
 #ifdef Q_OS_UNIX
     std::unique_ptr<QSocketNotifier> notifier;

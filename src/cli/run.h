@@ -20,7 +20,8 @@ struct Environment {
     // The panel's rx-9.ini (empty when there is none) and the definition file RX-9.qvf.
     QString preferencesFile;
     QString definitionFile;
-    // Asked while waiting; true ends mtc and monitor with their summary, and any other wait.
+    // Asked while waiting; true ends mtc and monitor with their summary, and any other wait with
+    // exitInterrupted.
     std::function<bool()> stop;
     // The clock rtc set sends without --time, and the date a saved setup file records.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };

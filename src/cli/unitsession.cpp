@@ -8,6 +8,24 @@
 
 namespace ctl {
 
+namespace {
+
+// Runs an event loop until done() holds, a stop is asked or ms have passed.
+void spin(const std::function<bool()>& done, const std::function<bool()>& stopped, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if ((done && done()) || stopped() || clock.elapsed() >= ms) loop.quit();
+    });
+    tick.start();
+    if (!(done && done()) && !stopped()) loop.exec();
+}
+
+} // namespace
+
 PortChoice::PortChoice(const QString& in, const QString& out) {
     values[QStringLiteral("minport")] = in;
     values[QStringLiteral("moutport")] = out;
@@ -71,21 +89,20 @@ bool UnitSession::stopped() const {
 }
 
 bool UnitSession::waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if ((done && done()) || stopped() || clock.elapsed() >= ms) loop.quit();
-    });
-    tick.start();
-    if (!(done && done()) && !stopped()) loop.exec();
-    return done && done();
+    spin(
+        done, [this] { return stopped(); }, ms);
+    const bool answered = done && done();
+    if (!answered && stopped()) throw Interrupted{};
+    return answered;
 }
 
 void UnitSession::pause(int ms) {
     waitFor({}, ms);
+}
+
+void UnitSession::runUntilStop(int ms) {
+    spin(
+        {}, [this] { return stopped(); }, ms);
 }
 
 void UnitSession::entry(const monitor::Entry& e) {

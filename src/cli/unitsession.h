@@ -31,13 +31,16 @@ private:
     std::map<QString, QString> values;
 };
 
+// Thrown by a wait that a stop (Ctrl-C, SIGTERM) ended before its answer came.
+struct Interrupted {};
+
 class UnitSession {
 public:
     using Line = std::function<void(const std::string&)>;
     using Raw = std::function<void(bool input, const ByteBuffer& bytes)>;
     using EntrySink = std::function<void(const monitor::Entry&)>;
 
-    // stop is asked while waiting; true ends every wait at once (Ctrl-C).
+    // stop is asked while waiting; true ends every wait at once (Ctrl-C, SIGTERM).
     UnitSession(std::unique_ptr<MidiService> service, const QString& in, const QString& out,
                 std::function<bool()> stop);
     ~UnitSession();
@@ -51,10 +54,13 @@ public:
     MidiLink& midiLink() { return link; }
     SetupTransfer& transfer() { return setup; }
 
-    // Runs the event loop until done() holds, the time is up or a stop is asked; done() once more.
+    // Runs the event loop until done() holds or the time is up; done() once more. A stop ends
+    // the wait by throwing Interrupted unless done() holds by then.
     bool waitFor(const std::function<bool()>& done, int ms);
-    // Runs the event loop for ms (or until a stop).
+    // Runs the event loop for ms; a stop throws Interrupted.
     void pause(int ms);
+    // Runs the event loop for ms or until a stop, which is the normal end here (mtc, monitor).
+    void runUntilStop(int ms);
     bool stopped() const;
 
     // What the unit reported during the session.

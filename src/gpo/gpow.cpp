@@ -7,7 +7,6 @@
 #include "utils/anchors.h"
 #include "utils/dialogs.h"
 #include "unit/unitmodel.h"
-#include "utils/qvsr.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -215,9 +214,11 @@ void gpow::setupLists() {
 
     lb2->setColumnCount(9);
     lb2->setHeadings(outputHeadings("GPO Type", "Description"));
-    for (int c = 2; c < 9; ++c) lb2->setColumnKind(c, qvlistbox::CellKind::CheckBox);
+    for (int c = 2; c < 9; ++c)
+        lb2->setColumnKind(c, qvlistbox::CellKind::CheckBox);
     lb2->setSelectionMode(QAbstractItemView::NoSelection);
-    for (int r = 0; r < 3; ++r) appendDefaultConfigRow(r);
+    for (int r = 0; r < 3; ++r)
+        appendDefaultConfigRow(r);
     lb2->setColumnWidths(configColumnWidths(*lb2));
 
     lb3->setColumnCount(7);
@@ -324,7 +325,8 @@ void gpow::Filesave() {
         file.config << lb2->getrow(r);
     file.locate = gototc->text();
     file.names = lb3->getrow(0);
-    for (int r = 0; r < lb1->rowCount(); ++r) file.events << lb1->getrow(r);
+    for (int r = 0; r < lb1->rowCount(); ++r)
+        file.events << lb1->getrow(r);
     QString error;
     if (!file.save(path, &error))
         dialogs::message("The GPO event file could not be written:\n" + path + "\n" + error);
@@ -354,31 +356,35 @@ void gpow::Fileload() {
 
 // ---- transfer ----
 
+// The locate point as it travels: the caption without blanks around it.
+QString gpow::locatePoint() const {
+    return gototc->text().trimmed();
+}
+
 std::optional<QString> gpow::configProblem() const {
     if (lb1->rowCount() > gpomsg::maxEvents)
         return QString("The event list holds %1 events; the RX-9 takes at most %2. "
                        "Nothing was sent.")
             .arg(lb1->rowCount())
             .arg(gpomsg::maxEvents);
-    if (!gpomsg::tcdigits(gototc->text().toStdString()))
-        return QString(qvsr::hoursInDay(gototc->text().toStdString())
-                           ? "The locate point \"%1\" holds a character that is not plain "
-                             "ASCII. Nothing was sent."
-                           : "The locate point \"%1\" has hours above 23. Nothing was sent.")
-            .arg(gototc->text());
+    if (const auto problem = gpomsg::timecodeProblem(locatePoint().toStdString()))
+        return QString("The locate point \"%1\" %2. Nothing was sent.")
+            .arg(locatePoint(), QString::fromStdString(*problem));
     return std::nullopt;
 }
 
+// A row whose time begins with a digit travels only as a whole time the unit takes; one that
+// does not begin with a digit travels as its index and mask.
 std::optional<QString> gpow::eventProblem() const {
     for (int r = 0; r < lb1->rowCount(); ++r)
-        if (!lb1->gethexrow(r))
-            return QString(qvsr::hoursInDay(lb1->cellText(r, 0).toStdString())
-                               ? "The timecode \"%1\" of event row %2 holds a character that "
-                                 "is not plain ASCII. Nothing was sent."
-                               : "The timecode \"%1\" of event row %2 has hours above 23. "
-                                 "Nothing was sent.")
-                .arg(lb1->cellText(r, 0))
-                .arg(r + 1);
+        if (!lb1->gethexrow(r)) {
+            const QString time = lb1->cellText(r, 0).trimmed();
+            return QString("The timecode \"%1\" of event row %2 %3. Nothing was sent.")
+                .arg(time)
+                .arg(r + 1)
+                .arg(QString::fromStdString(gpomsg::timecodeProblem(time.toStdString())
+                                                .value_or("is not a time the RX-9 takes")));
+        }
     return std::nullopt;
 }
 
@@ -391,7 +397,7 @@ bool gpow::gpoconfig2rx9() {
     }
     const std::array<std::uint8_t, 3> masks{lb2->maskbyte(0), lb2->maskbyte(1), lb2->maskbyte(2)};
     const auto body = gpomsg::configbody(masks, static_cast<std::uint8_t>(lb1->rowCount()),
-                                         *gpomsg::tcdigits(gototc->text().toStdString()));
+                                         *gpomsg::tcdigits(locatePoint().toStdString()));
     unit.sendGpoConfig(body);
     return true;
 }

@@ -53,6 +53,7 @@ private:
     void setupLists();
     void appendDefaultConfigRow(int row);
     void appendDefaultNames();
+    QString locatePoint() const;
     // The refusal text when the list or the locate point cannot be sent, or nothing.
     std::optional<QString> configProblem() const;
     std::optional<QString> eventProblem() const;

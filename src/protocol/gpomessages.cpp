@@ -1,8 +1,6 @@
 // GPO masks, records and message bodies.
 #include "protocol/gpomessages.h"
 
-#include "utils/qvsr.h"
-
 namespace gpomsg {
 
 namespace {
@@ -13,8 +11,8 @@ bool allAscii(const std::string& s) {
     return true;
 }
 
-std::string part(const std::string& s, std::size_t from, std::size_t count) {
-    return from < s.size() ? s.substr(from, count) : std::string();
+bool digit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 bool isBlank(char c) {
@@ -33,6 +31,25 @@ std::string trimmed(const std::string& s) {
 
 } // namespace
 
+std::optional<std::string> timecodeProblem(const std::string& text) {
+    if (!allAscii(text)) return std::string("holds a character that is not plain ASCII");
+    bool form = text.size() == 11;
+    for (std::size_t i = 0; form && i < text.size(); ++i)
+        form = i % 3 == 2 ? text[i] == ':' : digit(text[i]);
+    if (!form) return std::string("is not in the form HH:MM:SS:FF");
+    const struct {
+        const char* name;
+        int highest;
+    } fields[] = {{"hours", 23}, {"minutes", 59}, {"seconds", 59}, {"frames", 29}};
+    for (std::size_t f = 0; f < 4; ++f) {
+        const int value = (text[3 * f] - '0') * 10 + (text[3 * f + 1] - '0');
+        if (value > fields[f].highest)
+            return "has " + std::string(fields[f].name) + " above " +
+                   std::to_string(fields[f].highest);
+    }
+    return std::nullopt;
+}
+
 std::uint8_t maskbyte(const std::vector<bool>& checks) {
     std::uint8_t m = 0;
     for (std::size_t k = 0; k < checks.size() && k < 7; ++k)
@@ -41,16 +58,15 @@ std::uint8_t maskbyte(const std::vector<bool>& checks) {
 }
 
 std::optional<Bytes> tcdigits(const std::string& tc) {
-    if (!allAscii(tc) || !qvsr::hoursInDay(tc)) return std::nullopt;
-    const std::string picked = part(tc, 0, 2) + part(tc, 3, 2) + part(tc, 6, 2) +
-                               (tc.size() >= 2 ? tc.substr(tc.size() - 2) : tc);
+    if (timecodeProblem(tc)) return std::nullopt;
+    const std::string picked = tc.substr(0, 2) + tc.substr(3, 2) + tc.substr(6, 2) + tc.substr(9, 2);
     return Bytes(picked.begin(), picked.end());
 }
 
 std::optional<Bytes> record(const std::string& cell0, std::uint8_t mask) {
     const std::string t = trimmed(cell0);
     Bytes out;
-    if (!t.empty() && t[0] >= '0' && t[0] <= '9') {
+    if (!t.empty() && digit(t[0])) {
         auto digits = tcdigits(t);
         if (!digits) return std::nullopt;
         out = std::move(*digits);

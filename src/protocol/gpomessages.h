@@ -18,14 +18,18 @@ constexpr int maxEvents = 127;
 // Bit k - 1 set when checks[k - 1] (output k) is set, k = 1 … 7; bit 7 always 0.
 std::uint8_t maskbyte(const std::vector<bool>& checks);
 
-// Characters 1–2, 4–5, 7–8 and the last two of tc (HH:MM:SS:FF gives HHMMSSFF); a shorter text
-// gives what of those characters it has. Nothing when tc holds a character outside ASCII,
-// which would put a byte of 0x80 or more into a SysEx message, or hours above 23.
+// Why text is not a time the unit takes: HH:MM:SS:FF in ASCII digits, hours 00-23, minutes and
+// seconds 00-59, frames 00-29. The phrase follows the quoted text in a message ("has minutes
+// above 59"); nothing when text is such a time. text is UTF-8.
+std::optional<std::string> timecodeProblem(const std::string& text);
+
+// The eight digits HHMMSSFF of the time tc; nothing when timecodeProblem finds one, so no
+// byte of 0x80 or more and no digit of a malformed time reaches a SysEx message.
 std::optional<Bytes> tcdigits(const std::string& tc);
 
-// Record of a list row: the cell-0 text is trimmed of blanks; when it begins with a digit its eight
-// timecode characters lead, then the mask. Nothing when those characters are not all ASCII or
-// their hours lie above 23.
+// Record of a list row: the cell-0 text is trimmed of blanks; when it begins with a digit its
+// eight timecode digits lead, then the mask. Nothing when a text that begins with a digit is not
+// a time the unit takes.
 std::optional<Bytes> record(const std::string& cell0, std::uint8_t mask);
 
 // masks[0..2] count locate[HHMMSSFF] — twelve bytes for a full locate point.

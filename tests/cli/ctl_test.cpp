@@ -106,12 +106,27 @@ TEST(CtlUsage, EveryCommandHasHelp) {
             const Result r = runCtl(args, service);
             EXPECT_EQ(r.code, ctl::exitOk);
             EXPECT_TRUE(r.out.startsWith("Usage: rx9ctl " + c)) << r.out.toStdString();
+            // Whatever the shell prints next starts on a line of its own.
+            EXPECT_TRUE(r.out.endsWith('\n')) << c.toStdString();
         }
     }
+    for (const QStringList& args : {QStringList{"--help"}, QStringList{"gpo", "write", "--help"},
+                                    QStringList{"config", "diff", "--help"}})
+        EXPECT_TRUE(runCtl(args, service).out.endsWith('\n')) << args.join(' ').toStdString();
     const Result r = runCtl({"config", "save", "--help"}, service);
     EXPECT_TRUE(r.out.contains("config save FILE"));
     const Result all = runCtl({"--help"}, service);
     EXPECT_TRUE(all.out.contains("Exit codes: 0 success, 1 usage, 2 no such port"));
+}
+
+TEST(CtlUsage, VersionIsTheProjectsAsThePanelPrintsIt) {
+    InProcessMidiService service;
+    for (const QStringList& args : {QStringList{"--version"}, QStringList{"status", "--version"}}) {
+        const Result r = runCtl(args, service);
+        EXPECT_EQ(r.code, ctl::exitOk);
+        EXPECT_EQ(r.out, "rx9ctl " RX9_PROJECT_VERSION "\n");
+        EXPECT_TRUE(ctltest::LentService::sent.empty());
+    }
 }
 
 TEST(CtlUsage, ParsedInvocationCarriesTheArguments) {
@@ -155,6 +170,7 @@ TEST_F(CtlSimulated, StatusShowsTheUnitDecoded) {
     EXPECT_TRUE(r.out.contains("mode: 4 Generator\n"));
     EXPECT_TRUE(r.out.contains("DISPLAY LEDs: SELECTED\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("STANDARD LEDs: SMPE\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("user configuration: Config 1\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("real-time clock: fitted\n"));
     EXPECT_TRUE(r.out.contains("generator reset: 01:00:00:00\n"));
     EXPECT_TRUE(r.out.contains("  2 Frame Rate = 3 (SMPTE Non Drop)\n")) << r.out.toStdString();
@@ -166,6 +182,7 @@ TEST_F(CtlSimulated, StatusShowsTheUnitDecoded) {
 
 TEST_F(CtlSimulated, StatusAsJson) {
     unit.setDisplayMode(6);
+    unit.selectUserConfig(2);
     const Result r = runCtl(sim({"status", "--json"}), service);
     ASSERT_EQ(r.code, ctl::exitOk) << r.err.toStdString();
     QJsonParseError e;
@@ -175,6 +192,8 @@ TEST_F(CtlSimulated, StatusAsJson) {
     EXPECT_EQ(o["modeName"].toString(), "RTC");
     EXPECT_EQ(o["generatorReset"].toString(), "01:00:00:00");
     EXPECT_TRUE(o["rtcFitted"].toBool());
+    EXPECT_EQ(o["userConfiguration"].toInt(), 2);
+    EXPECT_EQ(o["userConfigurationName"].toString(), "Config 3");
     const auto items = o["configuration"].toArray();
     ASSERT_FALSE(items.isEmpty());
     bool found = false;
@@ -229,6 +248,19 @@ TEST_F(CtlSimulated, RtcSetWithoutTimeSendsTheComputersClock) {
     EXPECT_EQ(unit.rtc().now().dayOfWeek, 1); // a Sunday
 }
 
+TEST_F(CtlSimulated, RtcSetRefusesAUnitWithoutAClock) {
+    unit.setRtcFitted(false);
+    const Result r = runCtl(sim({"rtc", "set", "--time", "2013-06-21T14:05:09"}), service);
+    EXPECT_EQ(r.code, ctl::exitNoAnswer);
+    EXPECT_TRUE(r.err.contains("The unit reports no real-time clock fitted; nothing was set."))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("Set the unit's clock"));
+    // Only the question went out: the front-panel request.
+    EXPECT_EQ(ctltest::LentService::sent,
+              (std::vector<std::vector<std::uint8_t>>{
+                  {0xF0, 0x7E, 0x7F, 0x0E, 0x02, 0x00, 0x01, 0x00, 0xF7}}));
+}
+
 TEST_F(CtlSimulated, GpoOutputsSetAndCleared) {
     Result r = runCtl(sim({"gpo", "out", "0x45"}), service);
     EXPECT_EQ(r.code, ctl::exitOk) << r.err.toStdString();
@@ -238,6 +270,15 @@ TEST_F(CtlSimulated, GpoOutputsSetAndCleared) {
     EXPECT_EQ(r.code, ctl::exitOk);
     EXPECT_EQ(unit.outputs(), 0);
     EXPECT_TRUE(r.out.startsWith("outputs on: none\n"));
+
+    unit.setInputs(0x21);
+    r = runCtl(sim({"gpo", "out", "0b101", "--json"}), service);
+    EXPECT_EQ(r.code, ctl::exitOk) << r.err.toStdString();
+    const auto o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o["requested"].toInt(), 5);
+    EXPECT_EQ(o["outputs"].toInt(), 5);
+    EXPECT_EQ(o["outputsOn"].toArray(), (QJsonArray{1, 3}));
+    EXPECT_EQ(o["inputs"].toInt(), 0x21);
 }
 
 TEST_F(CtlSimulated, GpoWriteSendsTheWholeFile) {
@@ -248,15 +289,76 @@ TEST_F(CtlSimulated, GpoWriteSendsTheWholeFile) {
     EXPECT_TRUE(r.err.contains("Sent the GPO configuration and 7 events of example.qvt."));
 }
 
+// The whole GPO event file is checked before anything is sent: a bad line anywhere leaves the
+// unit's GPO list as it was.
+TEST_F(CtlSimulated, GpoWriteChecksTheWholeFileFirst) {
+    ASSERT_EQ(runCtl(sim({"gpo", "write", examples + "/example.qvt"}), service).code, ctl::exitOk);
+    const QByteArray head = "Pulse/Latch\tCheck for Latch\tX\t \t \t \t \t \t \n"
+                            "Clear On Stop\tCheck to disable\t \t \t \t \t \t \t \n"
+                            "GPI Mask\tCheck to disable\t \t \t \t \t \t \tX\n"
+                            "00:59:30:00\n";
+    const QByteArray names = "Tape\tLights\tSmoke\tPyro\tCue Lt\tClick\tLocate\n";
+    const QByteArray cue = "01:00:00:00\tGo\tX\t \t \t \t \t \t \n";
+    QByteArray many = head + names;
+    for (int i = 0; i < 128; ++i)
+        many += cue;
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* message;
+    } cases[] = {
+        {"notes.txt", "Shopping list\nmilk\neggs\n\tbread\t2\n10:30 dentist\nphone the venue\n",
+         "line 1: expected the \"Pulse/Latch\" configuration row, found \"Shopping list\""},
+        {"escape.qvt", "\x1b[2Jcleared\n", "found \"?[2Jcleared\""},
+        {"empty.qvt", "", "line 1: the file ends before the \"Pulse/Latch\" row"},
+        {"label.qvt", QByteArray(head).replace("Clear On Stop", "Clear On Start") + names + cue,
+         "line 2: expected the \"Clear On Stop\" configuration row, found \"Clear On Start\""},
+        {"mark.qvt", QByteArray(head).replace("\tX\n00:59", "\ty\n00:59") + names + cue,
+         "line 3: mark 7 of the \"GPI Mask\" row is \"y\"; a mark is X or blank"},
+        {"locate.qvt", QByteArray(head).replace("00:59:30:00", "00:61:30:00") + names + cue,
+         "line 4: the locate point \"00:61:30:00\" has minutes above 59"},
+        {"short.qvt", QByteArray(head).left(head.indexOf("00:59")),
+         "line 4: the file ends before the locate point"},
+        {"nonames.qvt", head + cue + cue, "line 5: the output names line has 9 fields"},
+        {"x.qvt", head + names + cue + "01:00:0X:00\tBad\tX\n",
+         "line 7: the event time \"01:00:0X:00\" is not in the form HH:MM:SS:FF"},
+        {"99.qvt", head + names + cue + "01:99:99:99\tBad\tX\n",
+         "line 7: the event time \"01:99:99:99\" has minutes above 59"},
+        {"one.qvt", head + names + cue + "1\tBad\tX\n",
+         "line 7: the event time \"1\" is not in the form HH:MM:SS:FF"},
+        {"cue.qvt", head + names + "Cue\n", "line 6: the event time \"Cue\" is not in the form"},
+        {"long.qvt", head + names + "01:00:05:12:99\tBad\n",
+         "line 6: the event time \"01:00:05:12:99\" is not in the form"},
+        {"late.qvt", head + names + "25:00:00:00\tToo late\tX\n",
+         "line 6: the event time \"25:00:00:00\" has hours above 23"},
+        {"frames.qvt", head + names + "01:00:05:30\tBad\n",
+         "line 6: the event time \"01:00:05:30\" has frames above 29"},
+        {"blank.qvt", head + names + cue + "\n" + cue, "line 7: the event has no time"},
+        {"eventmark.qvt", head + names + "01:00:00:00\tGo\tX\t1\n",
+         "line 6: mark 2 of the event is \"1\"; a mark is X or blank"},
+        {"fields.qvt", head + names + "01:00:00:00\tGo\tX\tX\tX\tX\tX\tX\tX\tX\n",
+         "line 6: the event has 10 fields"},
+        {"many.qvt", many, "line 133: the file holds 128 events; the RX-9 takes at most 127"},
+    };
+    for (const auto& c : cases) {
+        write(c.name, c.text);
+        const Result r = runCtl(sim({"gpo", "write", path(c.name)}), service);
+        EXPECT_EQ(r.code, ctl::exitBadFile) << c.name;
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(". Nothing was sent.\n")) << r.err.toStdString();
+        EXPECT_TRUE(ctltest::LentService::sent.empty()) << c.name;
+    }
+    EXPECT_EQ(unit.gpoState().events().size(), 7u);
+    EXPECT_EQ(unit.gpoState().config().locatePoint, (SimTimecode{0, 59, 30, 0}));
+}
+
 TEST_F(CtlSimulated, BadFilesExitFourAndSendNothing) {
-    write("late.qvt", "a\tb\nc\td\ne\tf\n00:00:00:00\nn\n25:00:00:00\tToo late\tX\n");
     write("broken.rx9setup", "format: rx9setup 1\n  2 = banana\n");
     struct Case {
         QStringList args;
         const char* message;
     } cases[] = {
         {{"gpo", "write", path("missing.qvt")}, "cannot be read"},
-        {{"gpo", "write", path("late.qvt")}, "of event 1 is not a timecode"},
         {{"config", "load", path("missing.rx9setup")}, "cannot be used"},
         {{"config", "diff", path("broken.rx9setup")}, "cannot be used: line 2"},
         {{"config", "save", path("no/such/folder/x.rx9setup")}, "could not be written"},
@@ -302,15 +404,22 @@ TEST_F(CtlSimulated, ConfigSaveLoadAndDiffRoundTrip) {
     unit.setItem(2, 3);
     unit.setItem(12, 7);
     r = runCtl(sim({"config", "diff", file}), service);
-    EXPECT_EQ(r.code, ctl::exitOk);
+    EXPECT_EQ(r.code, ctl::exitDifference);
     EXPECT_EQ(r.out, "2 Frame Rate: unit SMPTE Non Drop, file PAL 25\n"
                      "12 Display Brightness: unit 8, file 1\n");
     r = runCtl(sim({"config", "diff", file, "--json"}), service);
+    EXPECT_EQ(r.code, ctl::exitDifference);
     EXPECT_EQ(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), 2);
 
-    r = runCtl(sim({"config", "load", file, "--dry-run"}), service);
+    r = runCtl(sim({"config", "load", file, "--dry-run", "--json"}), service);
     EXPECT_EQ(r.code, ctl::exitOk);
     EXPECT_TRUE(r.err.contains("nothing was sent (--dry-run)"));
+    const auto a = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    ASSERT_EQ(a.size(), 2) << r.out.toStdString();
+    EXPECT_EQ(a[0].toObject()["item"].toInt(), 2);
+    EXPECT_EQ(a[0].toObject()["unit"].toInt(), 3);
+    EXPECT_EQ(a[0].toObject()["file"].toInt(), 1);
+    EXPECT_EQ(a[0].toObject()["fileCaption"].toString(), "PAL 25");
     EXPECT_EQ(unit.item(2), 3);
 
     r = runCtl(sim({"config", "load", file}), service);
@@ -320,6 +429,7 @@ TEST_F(CtlSimulated, ConfigSaveLoadAndDiffRoundTrip) {
     EXPECT_EQ(unit.item(12), 0);
 
     r = runCtl(sim({"config", "diff", file}), service);
+    EXPECT_EQ(r.code, ctl::exitOk);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.contains("The unit matches unit.rx9setup"));
 }
@@ -440,14 +550,17 @@ TEST(CtlPorts, ASilentUnitExitsThree) {
         const char* message;
     } cases[] = {
         {{"status"}, "The unit did not answer in time for items"},
-        {{"config", "get", "2"}, "The unit did not answer in time for items 2."},
-        {{"config", "set", "2", "1"}, "The unit did not answer in time for items 2."},
+        {{"config", "get", "2"}, "The unit did not answer in time for item 2.\n"},
+        {{"config", "get", "2", "15"}, "The unit did not answer in time for items 2, 15.\n"},
+        {{"config", "set", "2", "1"}, "The unit did not answer in time for item 2.\n"},
         {{"config", "save", "/nonexistent/x.rx9setup"}, "Nothing was saved."},
         {{"config", "diff", file}, "Nothing was sent."},
         {{"genrst", "01:00:00:00"}, "did not report its generator-reset time"},
         {{"gpo", "out", "3"}, "did not report its outputs"},
         {{"gpo", "write", QStringLiteral(RX9_EXAMPLES_DIR "/example.qvt")},
-         "reported the configuration not and 0 of 7 events"},
+         "The unit did not answer in time: it did not report the configuration back and "
+         "reported 0 of 7 events back.\n"},
+        {{"rtc", "set"}, "The unit did not answer in time; its clock was not set.\n"},
         {{"mtc", "--seconds", "1"}, "No time code arrived."},
     };
     for (const auto& c : cases) {
@@ -456,10 +569,85 @@ TEST(CtlPorts, ASilentUnitExitsThree) {
         EXPECT_EQ(r.code, ctl::exitNoAnswer) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
     }
+    // rtc set asked and, unanswered, set nothing.
+    const Result rtc =
+        runCtl({"--in", "Quiet:Unit", "--out", "Quiet:Unit", "rtc", "set"}, service, env);
+    for (const auto& m : ctltest::LentService::sent)
+        EXPECT_NE(m.at(3), 0x0F) << "a clock message went out";
+    EXPECT_FALSE(rtc.err.contains("Set the unit's clock"));
     // Commands the unit does not answer succeed once the message has left.
     const Result r = runCtl({"--in", "Quiet:Unit", "--out", "Quiet:Unit", "locate", "01:00:00:00"},
                             service, env);
     EXPECT_EQ(r.code, ctl::exitOk);
+}
+
+// Ctrl-C or SIGTERM while a command waits for the unit ends it at once with 130, and no message
+// blames the unit.
+TEST(CtlPorts, AnInterruptedWaitExitsWith130) {
+    InProcessMidiService service;
+    service.addSource({"Quiet", "Unit", "", false});
+    service.addDestination({"Quiet", "Unit", "", false});
+    const QString setup = QStringLiteral(RX9_EXAMPLES_DIR "/example.rx9setup");
+    const QString gpo = QStringLiteral(RX9_EXAMPLES_DIR "/example.qvt");
+    const QStringList commands[] = {
+        {"status"},
+        {"config", "get", "2"},
+        {"config", "set", "2", "1"},
+        {"config", "diff", setup},
+        {"config", "save", "/nonexistent/x.rx9setup"},
+        {"genrst", "01:00:00:00"},
+        {"rtc", "set"},
+        {"gpo", "out", "3"},
+        {"gpo", "write", gpo},
+    };
+    for (const auto& args : commands) {
+        ctl::Environment env;
+        env.replyTimeoutMs = 20000;
+        const auto start = std::chrono::steady_clock::now();
+        env.stop = [start] {
+            return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(100);
+        };
+        const Result r =
+            runCtl(QStringList{"--in", "Quiet:Unit", "--out", "Quiet:Unit"} + args, service, env);
+        EXPECT_EQ(r.code, ctl::exitInterrupted) << args.join(' ').toStdString();
+        EXPECT_EQ(r.err, "rx9ctl: Interrupted while waiting for the unit.\n")
+            << args.join(' ').toStdString();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    }
+}
+
+// After a run of rx9panel --simulate the panel remembers its own simulated unit's ports, which
+// only the panel can reach: rx9ctl says so and points to --simulate.
+TEST(CtlPorts, TheSimulatedUnitsPortIsNamedAsSuch) {
+    InProcessMidiService service;
+    service.addSource({"Some", "Port", "", false});
+    service.addDestination({"Some", "Port", "", false});
+    SimulatedMidiService simulated;
+    QTemporaryDir dir;
+    config prefs(dir.path());
+    prefs.initconfig("rx-9");
+    prefs.putconfig(QStringLiteral("minport"), QStringLiteral("RX-9 Simulator:RX-9 Simulator"));
+    prefs.putconfig(QStringLiteral("moutport"), QStringLiteral("RX-9 Simulator:RX-9 Simulator"));
+    ctl::Environment env;
+    env.preferencesFile = prefs.filename();
+    Result r = runCtl({"status"}, service, env, &simulated);
+    EXPECT_EQ(r.code, ctl::exitNoPort);
+    EXPECT_EQ(r.err, "rx9ctl: No such input port: RX-9 Simulator:RX-9 Simulator. The panel "
+                     "remembers it in rx-9.ini, but it is the panel's own simulated unit, which "
+                     "only the panel itself can reach. Use rx9ctl --simulate to talk to a "
+                     "simulated unit, or give --in and --out (see rx9ctl ports).\n");
+    EXPECT_TRUE(ctltest::LentService::sent.empty());
+
+    r = runCtl({"--in", "Some:Port", "--out", "rx-9 simulator:rx-9 simulator", "status"}, service,
+               env, &simulated);
+    EXPECT_EQ(r.code, ctl::exitNoPort);
+    EXPECT_TRUE(r.err.contains("No such output port: rx-9 simulator:rx-9 simulator. It is the "
+                               "panel's own simulated unit"))
+        << r.err.toStdString();
+
+    // Any other missing port keeps the plain message.
+    r = runCtl({"--in", "Gone:Port", "--out", "Some:Port", "status"}, service, env, &simulated);
+    EXPECT_EQ(r.err, "rx9ctl: No such input port: Gone:Port (see rx9ctl ports).\n");
 }
 
 } // namespace

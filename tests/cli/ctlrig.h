@@ -68,11 +68,14 @@ struct Result {
     QString err;
 };
 
-// Runs the program with args on service (given whether or not --simulate is among them).
+// Runs the program with args on service (given whether or not --simulate is among them, unless
+// simulated is given for --simulate).
 inline Result runCtl(const QStringList& args, MidiService& service,
-                     ctl::Environment env = ctl::Environment()) {
+                     ctl::Environment env = ctl::Environment(), MidiService* simulated = nullptr) {
     LentService::sent.clear();
-    env.makeService = [&service](bool) { return std::make_unique<LentService>(service); };
+    env.makeService = [&service, simulated](bool simulate) {
+        return std::make_unique<LentService>(simulate && simulated ? *simulated : service);
+    };
     if (env.definitionFile.isEmpty()) env.definitionFile = QStringLiteral(RX9_DEFINITION_FILE);
     env.settleMs = 20;
     Result r;

@@ -44,7 +44,8 @@ TEST_F(GpoWindowTest, EmptyListSendsOnlyTheConfigurationWithCountZero) {
 }
 
 TEST_F(GpoWindowTest, WriteRefusesWhatCannotFormValidMessages) {
-    for (int i = 0; i < 127; ++i) w.eventList()->addrow("01:00:00:00");
+    for (int i = 0; i < 127; ++i)
+        w.eventList()->addrow("01:00:00:00");
     press("putrx9");
     EXPECT_EQ(rig.sent().size(), 128u); // 127 events are the most that fit
     EXPECT_TRUE(dlg.messages.isEmpty());
@@ -89,6 +90,41 @@ TEST_F(GpoWindowTest, WriteRefusesWhatCannotFormValidMessages) {
                                         "Nothing was sent."});
 }
 
+// A loaded file can hold any text as an event's time: one that begins with a digit goes out
+// only as a whole time the unit takes.
+TEST_F(GpoWindowTest, WriteRefusesEventTimesTheUnitDoesNotTake) {
+    const struct {
+        const char* time;
+        const char* message;
+    } cases[] = {
+        {"01:99:99:99", "The timecode \"01:99:99:99\" of event row 2 has minutes above 59."},
+        {"01:00:0X:00", "The timecode \"01:00:0X:00\" of event row 2 is not in the form "
+                        "HH:MM:SS:FF."},
+        {"1", "The timecode \"1\" of event row 2 is not in the form HH:MM:SS:FF."},
+        {"01:00:05:12:99", "The timecode \"01:00:05:12:99\" of event row 2 is not in the form "
+                           "HH:MM:SS:FF."},
+        {"01:00:05:30", "The timecode \"01:00:05:30\" of event row 2 has frames above 29."},
+    };
+    for (const auto& c : cases) {
+        w.eventList()->setRowCount(0);
+        w.eventList()->putrow("01:00:00:00\tfine\tX");
+        w.eventList()->putrow(QString::fromUtf8(c.time) + "\tbad\tX");
+        rig.clearSent();
+        dlg.messages.clear();
+        press("putrx9");
+        EXPECT_TRUE(rig.sent().empty()) << c.time;
+        EXPECT_EQ(dlg.messages, QStringList{QString::fromUtf8(c.message) + " Nothing was sent."});
+    }
+    // Blanks around a loaded locate point do not travel as digits.
+    w.eventList()->setRowCount(0);
+    w.setGototcCaption(" 00:01:02:03 ");
+    rig.clearSent();
+    press("putrx9");
+    ASSERT_EQ(rig.sent().size(), 1u);
+    EXPECT_EQ(rig.sent()[0], bytes({0xF0, 0x7D, 0x7F, 0x01, 0x00, 0x00, 0x00, 0x00, 0x30, 0x30, 0x30,
+                                   0x31, 0x30, 0x32, 0x30, 0x33, 0xF7}));
+}
+
 TEST_F(GpoWindowTest, CheckBoxChangesAreCollectedIntoOneDelayedMessage) {
     w.configList()->setChecked(0, 2, true);
     QTest::qWait(200);
@@ -104,7 +140,8 @@ TEST_F(GpoWindowTest, CheckBoxChangesAreCollectedIntoOneDelayedMessage) {
 }
 
 TEST_F(GpoWindowTest, DelayedConfigurationIsRefusedOverThe127EventLimit) {
-    for (int i = 0; i < 128; ++i) w.eventList()->addrow("01:00:00:00");
+    for (int i = 0; i < 128; ++i)
+        w.eventList()->addrow("01:00:00:00");
     w.configList()->setChecked(0, 2, true);
     QTest::qWait(1300);
     EXPECT_TRUE(rig.sent().empty());

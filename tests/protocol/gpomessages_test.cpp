@@ -29,7 +29,10 @@ TEST(GpoMessages, RecordsFromCellText) {
         {"Pulse/Latch", Bytes{0x21}}, // no digit first: the mask alone
         {"", Bytes{0x21}},
         {"\u00e901:00:00:00", Bytes{0x21}}, // not a digit first, so nothing of it travels
-        {"1", Bytes{'1', '1', 0x21}},       // a short text gives what it has
+        // A text that begins with a digit travels only as a whole time the unit takes.
+        {"1", std::nullopt},
+        {"01:00:05:12:99", std::nullopt},
+        {"01:99:99:99", std::nullopt},
         {"01:00:05:1\u00e9", std::nullopt},
         {"01:00\u00e905:12", std::nullopt},
         // The unit's day ends at 23:59:59:24.
@@ -45,4 +48,32 @@ TEST(GpoMessages, MaskUsesSevenOutputsOnly) {
     EXPECT_EQ(maskbyte({true, false, true, false, false, false, true}), 0x45);
     EXPECT_EQ(maskbyte({false, false, false, false, false, false, false, true}), 0x00);
     EXPECT_EQ(maskbyte({}), 0x00);
+}
+
+TEST(GpoMessages, TimecodeProblemsAreNamed) {
+    const struct {
+        const char* text;
+        const char* problem; // nullptr: a time the unit takes
+    } cases[] = {
+        {"00:00:00:00", nullptr},
+        {"23:59:59:29", nullptr},
+        {"24:00:00:00", "has hours above 23"},
+        {"01:60:00:00", "has minutes above 59"},
+        {"01:00:60:00", "has seconds above 59"},
+        {"01:00:00:30", "has frames above 29"},
+        {"01:00:0X:00", "is not in the form HH:MM:SS:FF"},
+        {"01:00:05:12:99", "is not in the form HH:MM:SS:FF"},
+        {"1:00:00:00", "is not in the form HH:MM:SS:FF"},
+        {"01-00-00-00", "is not in the form HH:MM:SS:FF"},
+        {"", "is not in the form HH:MM:SS:FF"},
+        {"01:00:00:0\u0661", "holds a character that is not plain ASCII"},
+    };
+    for (const auto& c : cases) {
+        const auto p = timecodeProblem(c.text);
+        if (c.problem)
+            EXPECT_EQ(p, std::string(c.problem)) << c.text;
+        else
+            EXPECT_FALSE(p) << c.text << ": " << *p;
+        EXPECT_EQ(tcdigits(c.text).has_value(), c.problem == nullptr) << c.text;
+    }
 }
