@@ -8,9 +8,9 @@
 #include "configedit/configw.h"
 #include "controls/qvpoz.h"
 #include "gpo/gpow.h"
-#include "midiwindow/midiio.h"
 #include "midi/midilink.h"
 #include "midi/midiservice.h"
+#include "midiwindow/midiio.h"
 #include "panel/keybd.h"
 #include "panel/mainwindow.h"
 #include "setup/setupcommands.h"
@@ -362,4 +362,3 @@ QString AppContext::getstring(const QString& key) {
 void AppContext::putstring(const QString& key, const QString& value) {
     prefs.putstring(key, value);
 }
-

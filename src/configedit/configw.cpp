@@ -1,12 +1,12 @@
 // The configuration window: layout, section switching, menu refill and value changes.
 #include "configedit/configw.h"
 
-#include "files/definitionfile.h"
 #include "controls/qvkey.h"
 #include "controls/qvmenu.h"
-#include "unit/unitmodel.h"
+#include "files/definitionfile.h"
 #include "settings/config.h"
 #include "settings/widgetplacement.h"
+#include "unit/unitmodel.h"
 #include "utils/anchors.h"
 #include "utils/dialogs.h"
 

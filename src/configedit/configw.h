@@ -2,8 +2,6 @@
 // file, with section keys, the Advanced key (item 13) and a scroll bar through the menu lines.
 #pragma once
 
-
-
 #include <QString>
 #include <QStringList>
 #include <QWidget>

@@ -1,8 +1,8 @@
 // The unit setup file (.rx9setup): reader, writer and the difference against the unit.
 #include "files/setupfile.h"
 
-#include "utils/atomicsave.h"
 #include "files/definitionfile.h"
+#include "utils/atomicsave.h"
 #include "utils/menuline.h"
 
 #include <QFile>

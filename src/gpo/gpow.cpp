@@ -2,11 +2,11 @@
 #include "gpo/gpow.h"
 
 #include "files/gpoeventfile.h"
-#include "protocol/gpomessages.h"
 #include "gpo/qvtdialogs.h"
+#include "protocol/gpomessages.h"
+#include "unit/unitmodel.h"
 #include "utils/anchors.h"
 #include "utils/dialogs.h"
-#include "unit/unitmodel.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>

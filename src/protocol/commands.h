@@ -11,18 +11,18 @@ namespace unitcmd {
 
 // Codes of the F0 7E commands the panel sends (byte 3).
 enum class Command : std::uint8_t {
-    setUnitConfig = 0x05,      // item, value
-    storeConfig = 0x07,        // after every setUnitConfig
-    setOutputs = 0x0A,         // general-purpose output bits
-    frontPanel = 0x0E,         // function, value: keys, configuration choice, display poll
-    setClock = 0x0F,           // seven BCD bytes
-    requestRevision = 0x11,    // answered by Reply::revision
-    requestUnitConfig = 0x15,  // start index; answered by Reply::unitConfig
-    requestInterface = 0x16,   // start index; answered by Reply::interfaceConfig
-    requestMidiConfig = 0x1C,  // start index; answered by Reply::midiConfig
-    requestDisplay = 0x1E,     // answered by Reply::frontPanel
+    setUnitConfig = 0x05,         // item, value
+    storeConfig = 0x07,           // after every setUnitConfig
+    setOutputs = 0x0A,            // general-purpose output bits
+    frontPanel = 0x0E,            // function, value: keys, configuration choice, display poll
+    setClock = 0x0F,              // seven BCD bytes
+    requestRevision = 0x11,       // answered by Reply::revision
+    requestUnitConfig = 0x15,     // start index; answered by Reply::unitConfig
+    requestInterface = 0x16,      // start index; answered by Reply::interfaceConfig
+    requestMidiConfig = 0x1C,     // start index; answered by Reply::midiConfig
+    requestDisplay = 0x1E,        // answered by Reply::frontPanel
     requestGeneratorReset = 0x1F, // answered by Reply::generatorReset
-    setGeneratorReset = 0x20,  // four BCD bytes
+    setGeneratorReset = 0x20,     // four BCD bytes
 };
 
 // Codes of the F0 7E replies the unit sends (byte 3).

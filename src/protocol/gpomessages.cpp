@@ -59,7 +59,8 @@ std::uint8_t maskbyte(const std::vector<bool>& checks) {
 
 std::optional<Bytes> tcdigits(const std::string& tc) {
     if (timecodeProblem(tc)) return std::nullopt;
-    const std::string picked = tc.substr(0, 2) + tc.substr(3, 2) + tc.substr(6, 2) + tc.substr(9, 2);
+    const std::string picked =
+        tc.substr(0, 2) + tc.substr(3, 2) + tc.substr(6, 2) + tc.substr(9, 2);
     return Bytes(picked.begin(), picked.end());
 }
 

@@ -19,8 +19,7 @@ std::size_t packedLength(std::size_t n) {
 
 // The assembly buffer exists from the start, so a block that arrives before init cannot
 // reach past it.
-midisr::midisr(UnitReports& reports, MidiOut& o)
-    : r(reports), out(o), m7d(reports, o, midiidbyte) {
+midisr::midisr(UnitReports& reports, MidiOut& o) : r(reports), out(o), m7d(reports, o, midiidbyte) {
     init();
 }
 
@@ -45,8 +44,8 @@ void midisr::parsemidi(const ByteBuffer& block, std::int64_t arrival) {
     arrivalNs = arrival;
     if (block.empty()) return;
     const std::uint8_t status = block[0];
-    if (status >= 0xF8 || ((status & 0xF0) >= 0x80 && (status & 0xF0) < 0xF0 &&
-                           (status & 0xF0) != 0x90)) {
+    if (status >= 0xF8 ||
+        ((status & 0xF0) >= 0x80 && (status & 0xF0) < 0xF0 && (status & 0xF0) != 0x90)) {
         r.traffic(monitor::inbound(monitor::Form::channel, std::span(block.data(), block.size()),
                                    arrivalNs));
         return;

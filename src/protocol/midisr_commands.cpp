@@ -118,8 +118,9 @@ bool midisr::refusedHours(const std::string& tc) {
 void midisr::setgenrst(const std::string& tc) {
     if (refusedHours(tc)) return;
     const std::size_t last = tc.size() >= 2 ? tc.size() - 2 : 0;
-    send7e(unitcmd::code(unitcmd::Command::setGeneratorReset), {qvsr::str2bcd(tc, 0), qvsr::str2bcd(tc, 3), qvsr::str2bcd(tc, 6),
-                  qvsr::str2bcd(tc, last)});
+    send7e(unitcmd::code(unitcmd::Command::setGeneratorReset),
+           {qvsr::str2bcd(tc, 0), qvsr::str2bcd(tc, 3), qvsr::str2bcd(tc, 6),
+            qvsr::str2bcd(tc, last)});
 }
 
 // F0 7F id 06 44 06 01 hr mn sc fr 00 F7 — MMC locate to a target: plain binary fields, the
@@ -189,8 +190,8 @@ void midisr::requestUnitConfig(std::uint8_t start) {
 
 // Hour, minute, second, year (last two digits), month, day of month, day of week, each BCD.
 std::array<std::uint8_t, 7> midisr::clockBytes(const ClockTime& t) {
-    return {qvsr::int2bcd(t.hour),  qvsr::int2bcd(t.minute), qvsr::int2bcd(t.second),
-            qvsr::int2bcd(t.year),  qvsr::int2bcd(t.month),  qvsr::int2bcd(t.day),
+    return {qvsr::int2bcd(t.hour),     qvsr::int2bcd(t.minute), qvsr::int2bcd(t.second),
+            qvsr::int2bcd(t.year),     qvsr::int2bcd(t.month),  qvsr::int2bcd(t.day),
             qvsr::int2bcd(t.dayOfWeek)};
 }
 

@@ -165,9 +165,10 @@ Kind classifyUnitCommand(std::span<const std::uint8_t> b) {
 }
 
 constexpr std::array<std::string_view, kindCount> kindNames{
-    "quarter-frame", "full-frame", "display-request", "front-panel", "configuration",
-    "generator-reset", "revision", "gpo", "mmc", "acknowledgement", "clock", "other", "malformed",
-    "refused",
+    "quarter-frame", "full-frame",      "display-request", "front-panel",
+    "configuration", "generator-reset", "revision",        "gpo",
+    "mmc",           "acknowledgement", "clock",           "other",
+    "malformed",     "refused",
 };
 
 } // namespace

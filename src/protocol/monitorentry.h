@@ -25,10 +25,10 @@ enum class Kind : std::uint8_t {
     gpo,            // general-purpose outputs and inputs, GPO configuration and events
     mmc,            // MIDI Machine Control
     acknowledgement,
-    clock,          // the unit's real-time clock, and MIDI real-time messages
+    clock, // the unit's real-time clock, and MIDI real-time messages
     other,
-    malformed,      // cut short, too long or not one complete message
-    refused,        // a message that was not sent
+    malformed, // cut short, too long or not one complete message
+    refused,   // a message that was not sent
 };
 inline constexpr int kindCount = static_cast<int>(Kind::refused) + 1;
 

@@ -2,8 +2,8 @@
 #include "setup/setupcommands.h"
 
 #include "files/definitionfile.h"
-#include "utils/dialogs.h"
 #include "setup/setuptransfer.h"
+#include "utils/dialogs.h"
 
 #include <QDateTime>
 #include <QDir>

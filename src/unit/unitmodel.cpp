@@ -85,8 +85,8 @@ void UnitModel::setClock(const QDateTime& t) {
     const QDate d = t.date();
     const QTime h = t.time();
     // Qt counts Monday as 1 and Sunday as 7; the unit counts Sunday as 1.
-    sr.setClock({h.hour(), h.minute(), h.second(), d.year(), d.month(), d.day(),
-                 d.dayOfWeek() % 7 + 1});
+    sr.setClock(
+        {h.hour(), h.minute(), h.second(), d.year(), d.month(), d.day(), d.dayOfWeek() % 7 + 1});
 }
 void UnitModel::setOutputs(std::uint8_t bits) {
     sr.setgpout(bits);

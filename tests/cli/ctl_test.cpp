@@ -143,7 +143,7 @@ TEST(CtlUsage, ParsedInvocationCarriesTheArguments) {
     p = ctl::parseCommandLine({"gpo", "out", "0b101"});
     EXPECT_EQ(p.invocation.bits, 5);
     p = ctl::parseCommandLine({"key", "DOWN"});
-    EXPECT_EQ(p.invocation.keyFunction, 4);
+    EXPECT_EQ(p.invocation.key, unitcmd::Key::down);
 }
 
 // ---- ports ----

@@ -1,5 +1,4 @@
-// rx9ctl's configuration commands: config get, set, save, load and diff, and the item reads
-// and writes that status shares.
+// rx9ctl's configuration commands: read, set, save, load and compare the unit's items.
 #include "cli/runner.h"
 
 #include "files/definitionfile.h"
