@@ -5,7 +5,7 @@
 // so the panel lists and opens its MIDI ports as it does on a desktop).
 #include "app/app.h"
 #include "app/appcontext.h"
-#include "app/simulatedservice.h"
+#include "midi/simulatedservice.h"
 #include "midi/midiservicechain.h"
 #include "midi/rtmidiservice.h"
 #include "unitinfo/flash.h"

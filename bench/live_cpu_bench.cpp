@@ -6,7 +6,7 @@
 // window comes from /proc/PID/stat.
 #include "app/app.h"
 #include "app/appcontext.h"
-#include "midi/midiio.h"
+#include "midiwindow/midiio.h"
 #include "midi/portnames.h"
 #include "midi/rtmidiservice.h"
 #include "unitinfo/flash.h"

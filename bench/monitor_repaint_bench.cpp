@@ -3,14 +3,14 @@
 // of repaints of either list, the two taking turns; the ratio compares their medians.
 #include "spread.h"
 
-#include "midi/monitorlist.h"
+#include "midiwindow/monitorlist.h"
 
 #include <QApplication>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <string>
 #include <vector>
 
 namespace {
@@ -18,25 +18,25 @@ namespace {
 constexpr int repeats = 15;
 constexpr int repaintsPerRepeat = 20;
 
-// The row the receive path writes for a SysEx of size bytes arriving whole.
-std::string sysexRow(std::size_t size) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string row = "parsesysx: ";
-    row.reserve(row.size() + 3 * size);
-    for (std::size_t i = 0; i < size; ++i) {
-        const unsigned b = i == 0 ? 0xF0 : i + 1 == size ? 0xF7 : static_cast<unsigned>(i & 0x7F);
-        row += digits[b >> 4];
-        row += digits[b & 15];
-        row += ' ';
-    }
-    return row;
+monitor::Entry received(monitor::Form form, std::vector<std::uint8_t> bytes) {
+    return monitor::inbound(form, bytes, 0);
 }
 
-void fill(MonitorList& list, const std::string& top) {
-    const std::vector<std::string> rows = {
-        "parsesysx: F0 7E 7F 2E 0B 20 20 20 20 20 20 20 00 20 20 20 00 F7  Front panel LED data",
-        "MTCpoz: 01:10:20:28", "realtime: F8 ",
-        "parsesysx: F0 7F 7F 01 01 21 0A 14 1C F7  Full Position"};
+// The entry the receive path makes for a SysEx of size bytes arriving whole.
+monitor::Entry sysex(std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = i == 0 ? 0xF0 : i + 1 == size ? 0xF7 : static_cast<std::uint8_t>(i & 0x7F);
+    return received(monitor::Form::sysex, std::move(bytes));
+}
+
+void fill(MonitorList& list, const monitor::Entry& top) {
+    using monitor::Form;
+    const std::vector<monitor::Entry> rows = {
+        received(Form::sysex, {0xF0, 0x7E, 0x7F, 0x2E, 0x0B, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
+                               0x20, 0x00, 0x20, 0x20, 0x20, 0x00, 0xF7}),
+        received(Form::position, {1, 10, 20, 28}), received(Form::channel, {0xF8}),
+        received(Form::sysex, {0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x21, 0x0A, 0x14, 0x1C, 0xF7})};
     for (int i = 0; i < 100; ++i)
         list.insertTop(rows[static_cast<std::size_t>(i) % rows.size()]);
     list.insertTop(top);
@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     MonitorList plain(QStringLiteral("Input Events"));
     MonitorList big(QStringLiteral("Input Events"));
-    fill(plain, "parsesysx: F0 7F 7F 05 00 F7 ");
-    fill(big, sysexRow(1 << 20));
+    fill(plain, received(monitor::Form::sysex, {0xF0, 0x7F, 0x7F, 0x05, 0x00, 0xF7}));
+    fill(big, sysex(1 << 20));
     // One repaint each first, so that neither side pays for fonts and caches in the timing.
     timeRepaints(plain);
     timeRepaints(big);

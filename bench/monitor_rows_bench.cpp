@@ -1,10 +1,10 @@
-// Monitor list insertion: a million rows at the top of one list, timed in windows of 10,000
+// Monitor list insertion: a million entries at the top of one list, timed in windows of 10,000
 // insertions. Reports the median of the last ten windows against the median of the first ten
 // (one slow window, a page fault or another process, moves neither), the spread of all windows,
-// and the bytes held per row against the row text. Run each benchmark in a process of its own
-// ("./rx9 bench" does): one that runs after another inherits its heap.
-#include "midi/monitorlist.h"
-#include "midi/monitorrows.h"
+// and the bytes held per row against the text the row shows. Run each benchmark in a process of
+// its own ("./rx9 bench" does): one that runs after another inherits its heap.
+#include "midiwindow/monitorlist.h"
+#include "midiwindow/monitorrows.h"
 
 #include <QApplication>
 
@@ -22,12 +22,22 @@ namespace {
 constexpr std::size_t total = 1000000;
 constexpr std::size_t window = 10000;
 
-// Rows like the ones the monitor writes: sent messages and received clock and time code.
-std::vector<std::string> sampleRows() {
-    return {
-        "Output: Long Data F0 7E 7F 0E 02 00 01 00 F7 ",
-        "Output: Long Data F0 7E 7F 15 01 08 00 F7 ", "realtime: F8 ", "MTCpoz: 01:10:20:28",
-        "parsesysx: F0 7E 7F 2E 0B 20 20 20 20 20 20 20 00 20 20 20 00 F7  Front panel LED data"};
+// Entries like the ones the monitor lists: sent messages and received clock and time code.
+std::vector<monitor::Entry> sampleRows() {
+    using monitor::Form;
+    return {monitor::outbound(
+                Form::sent,
+                std::vector<std::uint8_t>{0xF0, 0x7E, 0x7F, 0x0E, 0x02, 0x00, 0x01, 0x00, 0xF7}, 0),
+            monitor::outbound(
+                Form::sent,
+                std::vector<std::uint8_t>{0xF0, 0x7E, 0x7F, 0x15, 0x01, 0x08, 0x00, 0xF7}, 0),
+            monitor::inbound(Form::channel, std::vector<std::uint8_t>{0xF8}, 0),
+            monitor::inbound(Form::position, std::vector<std::uint8_t>{1, 10, 20, 28}, 0),
+            monitor::inbound(Form::sysex,
+                             std::vector<std::uint8_t>{0xF0, 0x7E, 0x7F, 0x2E, 0x0B, 0x20, 0x20,
+                                                       0x20, 0x20, 0x20, 0x20, 0x20, 0x00, 0x20,
+                                                       0x20, 0x20, 0x00, 0xF7},
+                             0)};
 }
 
 double median(std::vector<double> v) {
@@ -38,6 +48,9 @@ double median(std::vector<double> v) {
 template <class Insert>
 void runMillion(benchmark::State& state, Insert&& insert, std::size_t& textBytes) {
     const auto rows = sampleRows();
+    std::vector<std::size_t> textSizes;
+    for (const auto& r : rows)
+        textSizes.push_back(monitor::monitorText(r).size());
     constexpr std::size_t compared = 10;
     std::vector<double> windowNs;
     for (auto _ : state) {
@@ -46,9 +59,8 @@ void runMillion(benchmark::State& state, Insert&& insert, std::size_t& textBytes
         using clock = std::chrono::steady_clock;
         auto mark = clock::now();
         for (std::size_t i = 0; i < total; ++i) {
-            const std::string& r = rows[i % rows.size()];
-            insert(r);
-            textBytes += r.size();
+            insert(rows[i % rows.size()]);
+            textBytes += textSizes[i % rows.size()];
             if ((i + 1) % window == 0) {
                 const auto now = clock::now();
                 windowNs.push_back(std::chrono::duration<double, std::nano>(now - mark).count());
@@ -72,7 +84,7 @@ void BM_MonitorRowsMillion(benchmark::State& state) {
     std::unique_ptr<MonitorRows> store;
     runMillion(
         state,
-        [&](const std::string& r) {
+        [&](const monitor::Entry& r) {
             if (!store) store = std::make_unique<MonitorRows>();
             store->insertTop(r);
         },
@@ -87,7 +99,7 @@ void BM_MonitorListWidgetMillion(benchmark::State& state) {
     std::unique_ptr<MonitorList> list;
     runMillion(
         state,
-        [&](const std::string& r) {
+        [&](const monitor::Entry& r) {
             if (!list) list = std::make_unique<MonitorList>(QStringLiteral("Input Events"));
             list->insertTop(r);
         },

@@ -1,11 +1,12 @@
 // The received-stream parser against memcpy of the same blocks, one message per block, on a
 // mixed stream: 30 fps time code quarter frames, clock, a front-panel reply and a full-frame
-// position. The decoders report to receivers that keep nothing, with the monitor hidden, so the
-// figure is the parser's own. Repeats alternate the two; the ratio compares their medians.
+// position. The decoders report to a receiver that keeps nothing (the monitor entries are made
+// and dropped), so the figure is the parser's own. Repeats alternate the two; the ratio compares
+// their medians.
 #include "spread.h"
 
 #include "protocol/midisr.h"
-#include "protocol/receivers.h"
+#include "protocol/unitreports.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,51 +16,24 @@
 
 namespace {
 
-class Quiet : public MidiOut,
-              public MainReceiver,
-              public MonitorReceiver,
-              public ConfigReceiver,
-              public UnitInfoReceiver,
-              public GpoReceiver,
-              public MessageReceiver {
+// Keeps nothing of what the decoders report.
+class Quiet : public UnitReports, public MidiOut {
 public:
-    Receivers receivers() {
-        Receivers r;
-        r.out = this;
-        r.main = this;
-        r.monitor = this;
-        r.config = this;
-        r.unitInfo = this;
-        r.gpo = this;
-        r.messages = this;
-        return r;
-    }
     void outlong(const ByteBuffer&) override {}
-    void Setled(const FrontPanel&) override {}
-    void UpdGenrst(const GeneratorReset&) override {}
-    void Updconfig() override {}
-    void Dispstd(int) override {}
-    void setMtcdispCaption(const std::string&) override {}
-    void setMpozCaption(const std::string&) override {}
-    std::string mpozCaption() const override { return {}; }
-    bool fvisible() const override { return false; }
-    void addInLine(const std::string&) override {}
-    void incack() override {}
-    void pointerr() override {}
-    void Frmerr() override {}
-    void Secerr() override {}
-    bool mtcboxVisible() const override { return false; }
-    int allmtcIndex() const override { return 8; }
-    bool mtccaptureChecked() const override { return false; }
-    void setMtcstr(int, const std::string&) override {}
-    void Updconf() override {}
-    void setCorerevCaption(const std::string&) override {}
-    void setMainrevCaption(const std::string&) override {}
-    void gpinDisplay(std::uint8_t) override {}
-    bool gpoVisible() const override { return false; }
-    void Updgpoutdata() override {}
-    void setGototcCaption(const std::string&) override {}
-    void msgBox(const std::string&) override {}
+    void frontPanel(const FrontPanel&) override {}
+    void generatorReset(const GeneratorReset&) override {}
+    void configItems(std::size_t, std::span<const std::uint8_t>) override {}
+    void otherConfig(std::uint8_t) override {}
+    void revision(const std::string&, const std::string&) override {}
+    void gpInOut(std::uint8_t, std::uint8_t) override {}
+    void acknowledged() override {}
+    void quarterFrame(const QuarterFrame&) override {}
+    void position(const TimecodePosition&) override {}
+    void fullFrame(const TimecodePosition&) override {}
+    void gpoConfigReport(const std::string&) override {}
+    void gpoDataReport() override {}
+    void message(const std::string&) override {}
+    void traffic(monitor::Entry) override {}
 };
 
 // One second of the stream: 30 fps time code from 01:00:00:00 in quarter frames (each run of
@@ -96,8 +70,7 @@ int main() {
     for (const auto& b : blocks)
         bytes += b.size();
     Quiet quiet;
-    Receivers rx = quiet.receivers();
-    midisr parser(rx);
+    midisr parser(quiet, quiet);
     std::vector<std::uint8_t> sink(4096);
     std::vector<double> parseMBs, copyMBs;
     using clock = std::chrono::steady_clock;

@@ -3,9 +3,9 @@
 #include "fuzzcheck.h"
 #include "qtapp.h"
 
-#include "configedit/definitionfile.h"
+#include "files/definitionfile.h"
 #include "controls/qvmenu.h"
-#include "setup/setupfile.h"
+#include "files/setupfile.h"
 #include "utils/menuline.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 // what the first one read, and saving that again must give the same bytes.
 #include "fuzzcheck.h"
 
-#include "gpo/gpoeventfile.h"
+#include "files/gpoeventfile.h"
 
 #include <QCoreApplication>
 #include <QFile>

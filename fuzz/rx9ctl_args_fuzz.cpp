@@ -15,7 +15,7 @@ bool sameParse(const ctl::Parsed& a, const ctl::Parsed& b) {
     const ctl::Invocation& y = b.invocation;
     return x.command == y.command && x.in == y.in && x.out == y.out && x.simulate == y.simulate &&
            x.json == y.json && x.dryRun == y.dryRun && x.raw == y.raw && x.seconds == y.seconds &&
-           x.timecode == y.timecode && x.keyFunction == y.keyFunction && x.time == y.time &&
+           x.timecode == y.timecode && x.key == y.key && x.time == y.time &&
            x.file == y.file && x.bits == y.bits && x.items == y.items && x.value == y.value &&
            x.hex == y.hex;
 }
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     case ctl::Command::key:
-        FUZZ_CHECK(inv.keyFunction >= 1 && inv.keyFunction <= 4, "a key outside the four");
+        FUZZ_CHECK(!unitcmd::keyName(inv.key).empty(), "a key outside the four");
         break;
     case ctl::Command::configSet:
         FUZZ_CHECK(inv.items.size() == 1, "config set without exactly one item");

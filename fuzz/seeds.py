@@ -29,7 +29,7 @@ def hexbytes(text):
     return bytes(int(t, 16) for t in text.split())
 
 
-# --- the MIDI stream: one byte of window state, then blocks each led by its length byte ---------
+# --- the MIDI stream: one byte that selects nothing, then blocks each led by its length byte --
 MESSAGES = [
     "F0 7E 7F 2E 0B 25 31 32 33 34 35 36 40 37 38 20 03 01 F7",  # front panel
     "F0 7E 7F 21 0A 01 02 03 04 05 06 07 40 08 09 0A 00 F7",  # revision, both processors
@@ -79,7 +79,7 @@ def midistream():
         msg = hexbytes(text)
         blocks = split(msg, [3, 7, 11]) if len(msg) > 11 else split(msg, [3])
         write("midistream", f"pieces-{i:02d}", blocks_to_input(0x0F, blocks))
-    # Time code running for two seconds at each rate, with the capture row on.
+    # Time code running for two seconds at each rate.
     for rate, fps in enumerate([24, 25, 30, 30]):
         blocks = []
         for frame in range(0, 2 * fps, 2):

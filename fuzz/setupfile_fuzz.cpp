@@ -5,8 +5,8 @@
 // begins with a zero byte, a definition file's text up to the next zero byte, then the setup's.
 #include "fuzzcheck.h"
 
-#include "configedit/definitionfile.h"
-#include "setup/setupfile.h"
+#include "files/definitionfile.h"
+#include "files/setupfile.h"
 
 #include <string>
 #include <string_view>

@@ -10,11 +10,9 @@
 #include "linkfixture.h"
 
 #include "midi/inprocessmidiservice.h"
-#include "midi/midiio.h"
 #include "midi/midilink.h"
-#include "midi/midisrprotocol.h"
-#include "protocol/midisr.h"
-#include "quietreceivers.h"
+#include "midiwindow/midiio.h"
+#include "unit/unitmodel.h"
 
 #include <QLineEdit>
 
@@ -54,54 +52,26 @@ std::optional<std::vector<std::uint8_t>> typedBytes(const std::string& text) {
     return out;
 }
 
-class ClosedUnitInfo : public UnitInfoReceiver {
-public:
-    void setCorerevCaption(const std::string&) override {}
-    void setMainrevCaption(const std::string&) override {}
-    void gpinDisplay(std::uint8_t) override {}
-};
-class SilentMessages : public MessageReceiver, public ConfigReceiver {
-public:
-    void msgBox(const std::string&) override {}
-    void Updconf() override {}
-};
-
-// The window on the in-memory service with one unit connected, and the protocol module behind
-// it for the loop-back mode, made once.
+// The window on the in-memory service with one unit connected, and the unit model behind it
+// for the loop-back mode, made once.
 struct Rig {
     Rig() {
         auto s = std::make_unique<InProcessMidiService>();
         svc = s.get();
-        link = std::make_unique<MidiLink>(std::move(s), prefs, &host);
-        window = std::make_unique<midiio>(*link);
         svc->addSource({"U", "in", ""});
         svc->addDestination({"U", "out", ""});
-        receivers.out = window.get();
-        receivers.main = &quietMain;
-        receivers.monitor = window.get();
-        receivers.config = &silent;
-        receivers.unitInfo = &unitInfo;
-        receivers.gpo = &gpo;
-        receivers.messages = &silent;
-        module = std::make_unique<midisr>(receivers);
-        module->init();
-        protocol = std::make_unique<MidisrProtocol>(*module);
-        window->setProtocol(protocol.get());
-        window->Refreshmidi();
-        FUZZ_CHECK(window->outputOpen(), "the output did not open");
+        link = std::make_unique<MidiLink>(std::move(s), prefs, &host);
+        unit = std::make_unique<UnitModel>(*link);
+        window = std::make_unique<midiio>(*link, *unit);
+        link->Refreshmidi();
+        FUZZ_CHECK(link->outputOpen(), "the output did not open");
     }
     PrefsRecorder prefs;
     HostRecorder host;
     InProcessMidiService* svc = nullptr;
     std::unique_ptr<MidiLink> link;
+    std::unique_ptr<UnitModel> unit;
     std::unique_ptr<midiio> window;
-    QuietMain quietMain;
-    HiddenGpo gpo;
-    ClosedUnitInfo unitInfo;
-    SilentMessages silent;
-    Receivers receivers;
-    std::unique_ptr<midisr> module;
-    std::unique_ptr<MidisrProtocol> protocol;
 };
 
 } // namespace

@@ -1,5 +1,5 @@
-// The application-wide context: owns the protocol module, the preferences and every window,
-// creates each window at its first use, and wires them to one another.
+// The application-wide context: owns the preferences, the MIDI link, the unit model and every
+// window, creates each window at its first use, and connects the windows to the unit model.
 #include "app/appcontext.h"
 
 #include "app/guidewindow.h"
@@ -8,13 +8,14 @@
 #include "configedit/configw.h"
 #include "controls/qvpoz.h"
 #include "gpo/gpow.h"
-#include "midi/midiio.h"
 #include "midi/midilink.h"
 #include "midi/midiservice.h"
+#include "midiwindow/midiio.h"
 #include "panel/keybd.h"
 #include "panel/mainwindow.h"
 #include "setup/setupcommands.h"
 #include "setup/setuptransfer.h"
+#include "unit/unitmodel.h"
 #include "unitinfo/flash.h"
 #include "unitinfo/softwarew.h"
 #include "utils/dialogs.h"
@@ -24,19 +25,25 @@
 
 AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& prefsFolder,
                        const QString& definitionPath_, QObject* parent)
-    : QObject(parent), prefs(prefsFolder), sr(receivers), definitionPath(definitionPath_) {
-    // The link exists with the context: ports open, poll and reconnect without any window.
+    : QObject(parent), prefs(prefsFolder), definitionPath(definitionPath_) {
+    // The link and the unit model exist with the context: ports open, poll and reconnect, and
+    // the unit's reports are kept, without any window.
     m_link = std::make_unique<MidiLink>(std::move(service), *this, this);
-    m_link->setProtocol(&protocolLink);
+    m_unit = std::make_unique<UnitModel>(*m_link);
+    m_setupTransfer = std::make_unique<SetupTransfer>(*m_unit);
     // The main window's generator-reset time comes only on request: ask when the unit answers.
     m_link->setAskGenrst(true);
-    receivers.out = m_link.get();
-    receivers.config = this;
-    receivers.messages = this;
-    m_setupTransfer = std::make_unique<SetupTransfer>(sr);
     m_setupCommands = std::make_unique<SetupCommands>(*m_setupTransfer, definitionPath);
-    receivers.setup = m_setupTransfer.get();
     m_setupCommands->setOutputCheck([this] { return outputOpen(); });
+    connect(m_unit.get(), &UnitModel::userMessage, this,
+            [](const QString& text) { dialogs::message(text); });
+    // A configuration reply refreshes the configuration window (the first one creates it) and
+    // then the main window's status group.
+    connect(m_unit.get(), &UnitModel::configurationChanged, this, [this] {
+        configw().Updconf();
+        main().Updconfig(m_unit->configuration());
+    });
+    connect(m_unit.get(), &UnitModel::otherConfigArrived, this, [this] { configw().Updconf(); });
 }
 
 AppContext::~AppContext() {
@@ -48,6 +55,9 @@ AppContext::~AppContext() {
     delete m_main;
     delete m_midi;
     delete m_keypad;
+    m_setupCommands.reset();
+    m_setupTransfer.reset();
+    m_unit.reset();
     m_link.reset();
 }
 
@@ -79,17 +89,29 @@ keybd& AppContext::keypad() {
 
 Main& AppContext::main() {
     if (!m_main) {
-        m_main = new Main(sr, keypad(), *this);
-        receivers.main = m_main;
+        m_main = new Main(*m_unit, keypad(), *this);
         addMenuBar(m_main);
+        UnitModel* u = m_unit.get();
+        connect(u, &UnitModel::frontPanelChanged, m_main, &Main::Setled);
+        connect(u, &UnitModel::generatorResetChanged, m_main, &Main::UpdGenrst);
+        // Both position displays follow the time code; the second one only while the GPO
+        // editor shows.
+        const auto showPosition = [this](const TimecodePosition& p) {
+            const std::string text = p.text();
+            m_main->setMtcdispCaption(text);
+            if (gpoVisible()) m_main->setMpozCaption(text);
+            m_main->Dispstd(p.rateCode);
+        };
+        connect(u, &UnitModel::positionArrived, m_main, showPosition);
+        connect(u, &UnitModel::fullFrameArrived, m_main, showPosition);
     }
     return *m_main;
 }
 
 midiio& AppContext::midi() {
     if (!m_midi) {
-        m_midi = new midiio(*m_link);
-        receivers.monitor = m_midi;
+        m_midi = new midiio(*m_link, *m_unit);
+        m_midi->setPositionNote([this] { return m_main ? m_main->mpozCaption() : std::string(); });
         addMenuBar(m_midi);
     }
     return *m_midi;
@@ -97,7 +119,7 @@ midiio& AppContext::midi() {
 
 Configw& AppContext::configw() {
     if (!m_configw) {
-        m_configw = new Configw(sr, prefs, definitionPath, &main());
+        m_configw = new Configw(*m_unit, prefs, definitionPath, &main());
         addMenuBar(m_configw);
         SetupCommands* c = m_setupCommands.get();
         connect(m_configw->saveSetupAction(), &QAction::triggered, c,
@@ -112,8 +134,7 @@ Configw& AppContext::configw() {
 
 gpow& AppContext::gpo() {
     if (!m_gpo) {
-        m_gpo = new gpow(*this, sr);
-        receivers.gpo = m_gpo;
+        m_gpo = new gpow(*this, *m_unit);
         addMenuBar(m_gpo);
     }
     return *m_gpo;
@@ -121,8 +142,7 @@ gpow& AppContext::gpo() {
 
 softwarew& AppContext::info() {
     if (!m_info) {
-        m_info = new softwarew(sr, *this);
-        receivers.unitInfo = m_info;
+        m_info = new softwarew(*m_unit, *this);
         addMenuBar(m_info);
     }
     return *m_info;
@@ -130,7 +150,7 @@ softwarew& AppContext::info() {
 
 flash& AppContext::launcher() {
     if (!m_launcher) {
-        m_launcher = new flash(sr, *this);
+        m_launcher = new flash(*m_unit, *this);
         addMenuBar(m_launcher);
     }
     return *m_launcher;
@@ -168,7 +188,7 @@ void AppContext::HelpGuide() {
     w.activateWindow();
 }
 void AppContext::RefreshRevision() {
-    sr.cmd7e(0x11);
+    m_unit->requestRevision();
 }
 void AppContext::ViewMidi() {
     midiio& w = midi();
@@ -219,7 +239,7 @@ void AppContext::placeOverMain(QWidget& w) {
 // The main window's links.
 
 void AppContext::midiStart() {
-    // The monitor exists before the first data can arrive, so the decoders find it.
+    // The monitor lists what arrives from the first block on.
     midi();
     m_link->start();
 }
@@ -267,8 +287,8 @@ void AppContext::setFupdate(bool on) {
     m_link->fupdate = on;
 }
 void AppContext::showAndHideMain() {
-    // Every window exists before the ports open and the first MIDI data can arrive, so the
-    // decoders always find their receivers.
+    // The start-up creates the unit information and GPO windows, then opens the main window,
+    // which starts the link.
     info();
     gpo();
     Main& m = main();
@@ -341,12 +361,4 @@ QString AppContext::getstring(const QString& key) {
 }
 void AppContext::putstring(const QString& key, const QString& value) {
     prefs.putstring(key, value);
-}
-
-void AppContext::Updconf() {
-    configw().Updconf();
-}
-
-void AppContext::msgBox(const std::string& text) {
-    dialogs::message(QString::fromStdString(text));
 }

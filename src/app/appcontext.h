@@ -1,14 +1,11 @@
-// The application-wide context: owns the protocol module, the preferences and every window,
-// creates each window at its first use, and wires them to one another.
+// The application-wide context: owns the preferences, the MIDI link, the unit model and every
+// window, creates each window at its first use, and connects the windows to the unit model.
 #pragma once
 
 #include "app/menubar1.h"
 #include "gpo/gpohost.h"
 #include "midi/midilinks.h"
-#include "midi/midisrprotocol.h"
 #include "panel/mainhost.h"
-#include "protocol/midisr.h"
-#include "protocol/receivers.h"
 #include "unitinfo/unitinfohost.h"
 
 #include "settings/config.h"
@@ -30,6 +27,7 @@ class MidiLink;
 class MidiService;
 class midiio;
 class softwarew;
+class UnitModel;
 
 class AppContext : public QObject,
                    public MenuCommands,
@@ -37,9 +35,7 @@ class AppContext : public QObject,
                    public LauncherHost,
                    public GpoHost,
                    public MidiHost,
-                   public MidiPreferences,
-                   public ConfigReceiver,
-                   public MessageReceiver {
+                   public MidiPreferences {
     Q_OBJECT
 public:
     // prefsFolder holds rx-9.ini; definitionPath is the RX-9.qvf to read.
@@ -63,7 +59,7 @@ public:
     bool hasConfigw() const { return m_configw != nullptr; }
 
     MidiLink& link() { return *m_link; }
-    midisr& protocol() { return sr; }
+    UnitModel& unit() { return *m_unit; }
     config& preferences() { return prefs; }
     MenuBar1& menus() { return *m_menus; }
     // Saving, restoring and comparing the unit's setup, for the File menu and the
@@ -126,21 +122,13 @@ public:
     QString getstring(const QString& key) override;
     void putstring(const QString& key, const QString& value) override;
 
-    // ConfigReceiver: the first configuration reply creates the configuration window.
-    void Updconf() override;
-
-    // MessageReceiver
-    void msgBox(const std::string& text) override;
-
 private:
     void addMenuBar(QWidget* window);
     void placeOverMain(QWidget& w);
 
     config prefs;
-    Receivers receivers;
-    midisr sr;
-    MidisrProtocol protocolLink{sr};
     std::unique_ptr<MidiLink> m_link;
+    std::unique_ptr<UnitModel> m_unit;
     QString definitionPath;
     std::unique_ptr<MenuBar1> m_menus;
     std::unique_ptr<SetupTransfer> m_setupTransfer;

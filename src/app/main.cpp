@@ -1,8 +1,8 @@
 // rx9panel: the control panel for the RX-9 timecode unit.
 #include "app/app.h"
 #include "app/appcontext.h"
-#include "app/datapaths.h"
-#include "app/simulatedservice.h"
+#include "settings/datapaths.h"
+#include "midi/simulatedservice.h"
 #include "midi/midiservicechain.h"
 #include "midi/rtmidiservice.h"
 

@@ -1,8 +1,10 @@
 // rx9ctl's command line: commands, options and help texts.
 #include "cli/commandline.h"
 
-#include "gpo/gpomessages.h"
+#include "cli/argreaders.h"
+#include "protocol/gpomessages.h"
 
+#include <algorithm>
 #include <map>
 
 namespace ctl {
@@ -147,32 +149,176 @@ std::optional<int> number(const QString& text, int low, int high) {
 } // namespace
 
 bool isTimecode(const QString& text) {
-    return !gpomsg::timecodeProblem(text);
+    return !gpomsg::timecodeProblem(text.toStdString());
 }
 
-Parsed parseCommandLine(const QStringList& args) {
-    Invocation inv;
+namespace args {
+
+std::optional<QString> none(const QStringList&, Invocation&) {
+    return std::nullopt;
+}
+
+std::optional<QString> timecode(const QStringList& args, Invocation& inv) {
+    if (!isTimecode(args[0]))
+        return QStringLiteral("\"%1\" is not a timecode HH:MM:SS:FF (hours 00-23, minutes and "
+                              "seconds 00-59, frames 00-29).")
+            .arg(args[0]);
+    inv.timecode = args[0];
+    return std::nullopt;
+}
+
+std::optional<QString> key(const QStringList& args, Invocation& inv) {
+    const auto key = unitcmd::keyFromName(args[0].toLower().toStdString());
+    if (!key) return QStringLiteral("\"%1\" is not a key: up, down, left or right.").arg(args[0]);
+    inv.key = *key;
+    return std::nullopt;
+}
+
+std::optional<QString> file(const QStringList& args, Invocation& inv) {
+    inv.file = args[0];
+    return std::nullopt;
+}
+
+std::optional<QString> bits(const QStringList& args, Invocation& inv) {
+    const auto b = number(args[0], 0, 127);
+    if (!b)
+        return QStringLiteral("\"%1\" is not an output pattern 0-127 (decimal, 0x hexadecimal or "
+                              "0b binary).")
+            .arg(args[0]);
+    inv.bits = static_cast<std::uint8_t>(*b);
+    return std::nullopt;
+}
+
+std::optional<QString> items(const QStringList& args, Invocation& inv) {
+    for (const QString& w : args) {
+        const auto item = number(w, 0, 127);
+        if (!item) return QStringLiteral("\"%1\" is not an item number 0-127.").arg(w);
+        inv.items.push_back(static_cast<std::uint8_t>(*item));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> itemValue(const QStringList& args, Invocation& inv) {
+    const auto item = number(args[0], 0, 127);
+    if (!item) return QStringLiteral("\"%1\" is not an item number 0-127.").arg(args[0]);
+    const auto value = number(args[1], 0, 127);
+    if (!value) return QStringLiteral("\"%1\" is not a value 0-127.").arg(args[1]);
+    inv.items.push_back(static_cast<std::uint8_t>(*item));
+    inv.value = static_cast<std::uint8_t>(*value);
+    return std::nullopt;
+}
+
+std::optional<QString> hex(const QStringList& args, Invocation& inv) {
+    if (args.join(QString()).trimmed().isEmpty())
+        return QStringLiteral("rx9ctl send needs the message's bytes (see rx9ctl send --help).");
+    inv.hex = args.join(u' ');
+    return std::nullopt;
+}
+
+} // namespace args
+
+namespace {
+
+std::optional<QString> readSeconds(const QString& value, Invocation& inv) {
+    const auto s = number(value, 1, 24 * 3600);
+    if (!s) return QStringLiteral("--seconds takes a whole number from 1 to 86400.");
+    inv.seconds = *s;
+    return std::nullopt;
+}
+
+std::optional<QString> readTime(const QString& value, Invocation& inv) {
+    const QDateTime t = QDateTime::fromString(value, Qt::ISODate);
+    if (!t.isValid())
+        return QStringLiteral("--time takes an ISO-8601 date and time, such as "
+                              "2026-12-13T18:30:00.");
+    // The unit keeps local time.
+    inv.time = t.toLocalTime();
+    if (inv.time->date().year() < 2000 || inv.time->date().year() > 2099)
+        return QStringLiteral("--time: the unit's clock keeps the years 2000 to 2099.");
+    return std::nullopt;
+}
+
+// The options that select the ports, which every command takes.
+bool isPortOption(const QString& name) {
+    return name == QStringLiteral("--in") || name == QStringLiteral("--out") ||
+           name == QStringLiteral("--simulate");
+}
+
+} // namespace
+
+const std::vector<OptionSpec>& optionTable() {
+    static const std::vector<OptionSpec> options{
+        {"--in", true,
+         [](const QString& v, Invocation& inv) -> std::optional<QString> {
+             if (v.isEmpty()) return QStringLiteral("--in needs a port name.");
+             inv.in = v;
+             return std::nullopt;
+         }},
+        {"--out", true,
+         [](const QString& v, Invocation& inv) -> std::optional<QString> {
+             if (v.isEmpty()) return QStringLiteral("--out needs a port name.");
+             inv.out = v;
+             return std::nullopt;
+         }},
+        {"--simulate", false,
+         [](const QString&, Invocation& inv) -> std::optional<QString> {
+             inv.simulate = true;
+             return std::nullopt;
+         }},
+        {"--json", false,
+         [](const QString&, Invocation& inv) -> std::optional<QString> {
+             inv.json = true;
+             return std::nullopt;
+         }},
+        {"--dry-run", false,
+         [](const QString&, Invocation& inv) -> std::optional<QString> {
+             inv.dryRun = true;
+             return std::nullopt;
+         }},
+        {"--raw", false,
+         [](const QString&, Invocation& inv) -> std::optional<QString> {
+             inv.raw = true;
+             return std::nullopt;
+         }},
+        {"--seconds", true, readSeconds},
+        {"--time", true, readTime},
+    };
+    return options;
+}
+
+const CommandSpec* findCommand(Command command) {
+    for (const CommandSpec& c : commandTable())
+        if (c.command == command) return &c;
+    return nullptr;
+}
+
+namespace {
+
+// The command line cut into words and options, before any command is known.
+struct Scanned {
     QStringList words;
-    // Options of a command, with their values where they take one.
-    std::map<QString, QString> options;
+    // Each option given, with its value ("" for a flag), in the order given.
+    std::vector<std::pair<const OptionSpec*, QString>> given;
     bool wantHelp = false;
     bool wantVersion = false;
-    static const QStringList valued{QStringLiteral("--in"), QStringLiteral("--out"),
-                                    QStringLiteral("--seconds"), QStringLiteral("--time")};
-    static const QStringList flags{QStringLiteral("--simulate"), QStringLiteral("--json"),
-                                   QStringLiteral("--dry-run"), QStringLiteral("--raw")};
+    // What is wrong with the options, when something is.
+    QString problem;
+};
+
+Scanned scan(const QStringList& args) {
+    Scanned r;
     for (qsizetype i = 0; i < args.size(); ++i) {
         QString a = args[i];
         if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
-            wantHelp = true;
+            r.wantHelp = true;
             continue;
         }
         if (a == QStringLiteral("--version")) {
-            wantVersion = true;
+            r.wantVersion = true;
             continue;
         }
         if (!a.startsWith(QStringLiteral("--"))) {
-            words << a;
+            r.words << a;
             continue;
         }
         QString value;
@@ -182,20 +328,42 @@ Parsed parseCommandLine(const QStringList& args) {
             a = a.left(eq);
             hasValue = true;
         }
-        if (valued.contains(a)) {
-            if (!hasValue) {
-                if (i + 1 >= args.size()) return usage(a + QStringLiteral(" needs a value."));
-                value = args[++i];
-            }
-            if (options.count(a)) return usage(a + QStringLiteral(" is given twice."));
-            options[a] = value;
-        } else if (flags.contains(a) && !hasValue) {
-            options[a] = QString();
-        } else {
-            return usage(QStringLiteral("Unknown option ") + args[i] +
-                         QStringLiteral(" (see rx9ctl --help)."));
+        const OptionSpec* option = nullptr;
+        for (const OptionSpec& o : optionTable())
+            if (a == QLatin1String(o.name)) option = &o;
+        if (!option || (!option->takesValue && hasValue)) {
+            r.problem = QStringLiteral("Unknown option ") + args[i] +
+                        QStringLiteral(" (see rx9ctl --help).");
+            return r;
         }
+        if (option->takesValue && !hasValue) {
+            if (i + 1 >= args.size()) {
+                r.problem = a + QStringLiteral(" needs a value.");
+                return r;
+            }
+            value = args[++i];
+        }
+        for (const auto& g : r.given)
+            if (g.first == option && option->takesValue) {
+                r.problem = a + QStringLiteral(" is given twice.");
+                return r;
+            }
+        r.given.emplace_back(option, value);
     }
+    return r;
+}
+
+} // namespace
+
+// Reads the words and options, then the command's row of the table decides what it takes.
+Parsed parseCommandLine(const QStringList& args) {
+    Invocation inv;
+    const Scanned scanned = scan(args);
+    if (!scanned.problem.isEmpty()) return usage(scanned.problem);
+    const QStringList& words = scanned.words;
+    const auto& given = scanned.given;
+    const bool wantHelp = scanned.wantHelp;
+    const bool wantVersion = scanned.wantVersion;
     if (wantHelp) return help(words.isEmpty() ? QString() : words.front());
     if (wantVersion) {
         Parsed p;
@@ -206,155 +374,48 @@ Parsed parseCommandLine(const QStringList& args) {
     }
     if (words.isEmpty()) return usage(QStringLiteral("No command given (see rx9ctl --help)."));
 
-    inv.in = options.count(QStringLiteral("--in")) ? options[QStringLiteral("--in")] : QString();
-    inv.out = options.count(QStringLiteral("--out")) ? options[QStringLiteral("--out")] : QString();
-    inv.simulate = options.count(QStringLiteral("--simulate")) > 0;
-    if (inv.simulate &&
-        (options.count(QStringLiteral("--in")) || options.count(QStringLiteral("--out"))))
+    const auto has = [&given](const char* name) {
+        return std::any_of(given.begin(), given.end(),
+                           [name](const auto& g) { return QLatin1String(g.first->name) == name; });
+    };
+    if (has("--simulate") && (has("--in") || has("--out")))
         return usage(QStringLiteral("--simulate takes no --in or --out."));
-    if (options.count(QStringLiteral("--in")) && inv.in.isEmpty())
-        return usage(QStringLiteral("--in needs a port name."));
-    if (options.count(QStringLiteral("--out")) && inv.out.isEmpty())
-        return usage(QStringLiteral("--out needs a port name."));
 
     const QString command = words.front();
     QString name = command;
     QStringList rest = words.mid(1);
     // Sub-commands: rtc set, gpo write|out|clear, config get|set|save|load|diff.
-    if (command == QStringLiteral("rtc") || command == QStringLiteral("gpo") ||
-        command == QStringLiteral("config")) {
+    const bool grouped =
+        std::any_of(commandTable().begin(), commandTable().end(), [&command](const CommandSpec& c) {
+            return QString::fromLatin1(c.name).startsWith(command + u' ');
+        });
+    if (grouped) {
         if (rest.isEmpty())
             return usage(QStringLiteral("rx9ctl %1 needs a sub-command (see rx9ctl %1 --help).")
                              .arg(command));
         name = command + u' ' + rest.takeFirst();
     }
-
-    // The options each command takes besides --in, --out and --simulate.
-    static const std::map<QString, std::pair<Command, QStringList>> table{
-        {"ports", {Command::ports, {"--json"}}},
-        {"status", {Command::status, {"--json"}}},
-        {"locate", {Command::locate, {}}},
-        {"key", {Command::key, {}}},
-        {"genrst", {Command::genrst, {}}},
-        {"rtc set", {Command::rtcSet, {"--time"}}},
-        {"gpo write", {Command::gpoWrite, {}}},
-        {"gpo out", {Command::gpoOut, {"--json"}}},
-        {"gpo clear", {Command::gpoClear, {"--json"}}},
-        {"config get", {Command::configGet, {"--json"}}},
-        {"config set", {Command::configSet, {}}},
-        {"config save", {Command::configSave, {}}},
-        {"config load", {Command::configLoad, {"--dry-run", "--json"}}},
-        {"config diff", {Command::configDiff, {"--json"}}},
-        {"mtc", {Command::mtc, {"--seconds"}}},
-        {"monitor", {Command::monitor, {"--seconds", "--raw"}}},
-        {"send", {Command::send, {}}},
-    };
-    const auto found = table.find(name);
-    if (found == table.end())
+    const CommandSpec* spec = nullptr;
+    for (const CommandSpec& c : commandTable())
+        if (name == QLatin1String(c.name)) spec = &c;
+    if (!spec)
         return usage(QStringLiteral("Unknown command \"%1\" (see rx9ctl --help).").arg(name));
-    inv.command = found->second.first;
-    for (const auto& [option, value] : options) {
-        if (option == QStringLiteral("--in") || option == QStringLiteral("--out") ||
-            option == QStringLiteral("--simulate"))
-            continue;
-        if (!found->second.second.contains(option))
-            return usage(QStringLiteral("rx9ctl %1 takes no %2.").arg(name, option));
-    }
-    inv.json = options.count(QStringLiteral("--json")) > 0;
-    inv.dryRun = options.count(QStringLiteral("--dry-run")) > 0;
-    inv.raw = options.count(QStringLiteral("--raw")) > 0;
-    if (options.count(QStringLiteral("--seconds"))) {
-        const auto s = number(options[QStringLiteral("--seconds")], 1, 24 * 3600);
-        if (!s) return usage(QStringLiteral("--seconds takes a whole number from 1 to 86400."));
-        inv.seconds = *s;
-    }
-    if (options.count(QStringLiteral("--time"))) {
-        const QDateTime t = QDateTime::fromString(options[QStringLiteral("--time")], Qt::ISODate);
-        if (!t.isValid())
-            return usage(QStringLiteral("--time takes an ISO-8601 date and time, such as "
-                                        "2026-12-13T18:30:00."));
-        // The unit keeps local time.
-        inv.time = t.toLocalTime();
-        if (inv.time->date().year() < 2000 || inv.time->date().year() > 2099)
-            return usage(QStringLiteral("--time: the unit's clock keeps the years 2000 to 2099."));
-    }
+    inv.command = spec->command;
 
-    const auto wantCount = [&](qsizetype low, qsizetype high) -> std::optional<Parsed> {
-        if (rest.size() < low || rest.size() > high)
-            return usage(QStringLiteral("Wrong number of arguments for rx9ctl %1 (see rx9ctl %2 "
-                                        "--help).")
-                             .arg(name, command));
-        return std::nullopt;
-    };
-    switch (inv.command) {
-    case Command::ports:
-    case Command::status:
-    case Command::rtcSet:
-    case Command::gpoClear:
-    case Command::mtc:
-    case Command::monitor:
-        if (auto bad = wantCount(0, 0)) return *bad;
-        break;
-    case Command::locate:
-    case Command::genrst:
-        if (auto bad = wantCount(1, 1)) return *bad;
-        if (!isTimecode(rest[0]))
-            return usage(QStringLiteral("\"%1\" is not a timecode HH:MM:SS:FF (hours 00-23, "
-                                        "minutes and seconds 00-59, frames 00-29).")
-                             .arg(rest[0]));
-        inv.timecode = rest[0];
-        break;
-    case Command::key: {
-        if (auto bad = wantCount(1, 1)) return *bad;
-        static const std::map<QString, int> keys{{"up", 1}, {"right", 2}, {"left", 3}, {"down", 4}};
-        const auto k = keys.find(rest[0].toLower());
-        if (k == keys.end())
-            return usage(
-                QStringLiteral("\"%1\" is not a key: up, down, left or right.").arg(rest[0]));
-        inv.keyFunction = k->second;
-        break;
+    for (const auto& [option, value] : given) {
+        const QString optionName = QLatin1String(option->name);
+        if (!isPortOption(optionName) &&
+            std::none_of(spec->options.begin(), spec->options.end(),
+                         [&optionName](const char* o) { return optionName == QLatin1String(o); }))
+            return usage(QStringLiteral("rx9ctl %1 takes no %2.").arg(name, optionName));
+        if (const auto why = option->read(value, inv)) return usage(*why);
     }
-    case Command::gpoWrite:
-    case Command::configSave:
-    case Command::configLoad:
-    case Command::configDiff:
-        if (auto bad = wantCount(1, 1)) return *bad;
-        inv.file = rest[0];
-        break;
-    case Command::gpoOut: {
-        if (auto bad = wantCount(1, 1)) return *bad;
-        const auto b = number(rest[0], 0, 127);
-        if (!b)
-            return usage(QStringLiteral("\"%1\" is not an output pattern 0-127 (decimal, 0x "
-                                        "hexadecimal or 0b binary).")
-                             .arg(rest[0]));
-        inv.bits = static_cast<std::uint8_t>(*b);
-        break;
-    }
-    case Command::configGet:
-        for (const QString& w : rest) {
-            const auto item = number(w, 0, 127);
-            if (!item) return usage(QStringLiteral("\"%1\" is not an item number 0-127.").arg(w));
-            inv.items.push_back(static_cast<std::uint8_t>(*item));
-        }
-        break;
-    case Command::configSet: {
-        if (auto bad = wantCount(2, 2)) return *bad;
-        const auto item = number(rest[0], 0, 127);
-        if (!item) return usage(QStringLiteral("\"%1\" is not an item number 0-127.").arg(rest[0]));
-        const auto value = number(rest[1], 0, 127);
-        if (!value) return usage(QStringLiteral("\"%1\" is not a value 0-127.").arg(rest[1]));
-        inv.items.push_back(static_cast<std::uint8_t>(*item));
-        inv.value = static_cast<std::uint8_t>(*value);
-        break;
-    }
-    case Command::send:
-        if (rest.join(QString()).trimmed().isEmpty())
-            return usage(QStringLiteral("rx9ctl send needs the message's bytes (see rx9ctl send "
-                                        "--help)."));
-        inv.hex = rest.join(u' ');
-        break;
-    }
+    if (rest.size() < spec->minArgs || (spec->maxArgs >= 0 && rest.size() > spec->maxArgs))
+        return usage(QStringLiteral("Wrong number of arguments for rx9ctl %1 (see rx9ctl %2 "
+                                    "--help).")
+                         .arg(name, command));
+    if (const auto why = spec->readArgs(rest, inv)) return usage(*why);
+
     Parsed p;
     p.kind = Parsed::Kind::run;
     p.invocation = inv;

@@ -2,6 +2,8 @@
 // no I/O and no exit, so it can be tested and fuzzed on its own.
 #pragma once
 
+#include "protocol/commands.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -58,8 +60,8 @@ struct Invocation {
     std::optional<int> seconds;
     // locate, genrst: HH:MM:SS:FF.
     QString timecode;
-    // key: the front-panel function (1 up, 2 right, 3 left, 4 down).
-    int keyFunction = 0;
+    // key: the front-panel key.
+    unitcmd::Key key = unitcmd::Key::up;
     // rtc set: the time to set; the computer's clock when absent.
     std::optional<QDateTime> time;
     // gpo write, config save/load/diff.
@@ -84,6 +86,35 @@ struct Parsed {
     Invocation invocation;
     QString text;
 };
+
+class Runner;
+
+// One command of rx9ctl: its name (with its sub-command), how many arguments it takes and how
+// they are read, the options it takes besides --in, --out and --simulate, and what runs it.
+struct CommandSpec {
+    const char* name;
+    Command command;
+    int minArgs;
+    int maxArgs; // -1: any number
+    std::vector<const char*> options;
+    // Reads the arguments into the invocation; a sentence on what is wrong with them, or none.
+    std::optional<QString> (*readArgs)(const QStringList& args, Invocation& inv);
+    // Runs the command on the open session (ports runs without one); the exit code.
+    int (*handler)(Runner& runner);
+};
+
+// One option: whether it takes a value, and how it is read into the invocation (a sentence on
+// what is wrong with the value, or none).
+struct OptionSpec {
+    const char* name;
+    bool takesValue;
+    std::optional<QString> (*read)(const QString& value, Invocation& inv);
+};
+
+// Every command and every option, in the order --help lists the commands.
+const std::vector<CommandSpec>& commandTable();
+const std::vector<OptionSpec>& optionTable();
+const CommandSpec* findCommand(Command command);
 
 // args are the arguments after the program's name.
 Parsed parseCommandLine(const QStringList& args);

@@ -1,8 +1,8 @@
 // rx9ctl: the RX-9 timecode unit from the command line.
-#include "app/datapaths.h"
-#include "app/simulatedservice.h"
 #include "cli/run.h"
 #include "midi/rtmidiservice.h"
+#include "midi/simulatedservice.h"
+#include "settings/datapaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

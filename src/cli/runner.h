@@ -5,7 +5,7 @@
 #include "cli/commandline.h"
 #include "cli/run.h"
 #include "cli/unitsession.h"
-#include "setup/setupfile.h"
+#include "files/setupfile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,6 +31,8 @@ inline QString json(const QJsonValue& v) {
     return QString::fromUtf8(doc.toJson(QJsonDocument::Indented));
 }
 
+// One run of rx9ctl: the command line's invocation, the session with the unit, and the
+// commands, which the command table calls. The commands live in the cmd_*.cpp files by group.
 class Runner {
 public:
     Runner(const Invocation& inv, const Environment& env, QTextStream& out, QTextStream& err)
@@ -38,23 +40,30 @@ public:
 
     int run();
 
-private:
-    // The command on the open session; its exit code.
-    int runCommand();
+    // The commands; each returns its exit code.
     int ports();
-    int openSession();
     int status();
+    int locate();
+    int key();
+    int genrst();
+    int rtcSet();
+    int send();
+    int gpoWrite();
+    int gpoOut(std::uint8_t bits);
     int configGet();
     int configSet();
     int configSave();
     int configCompare();
-    int gpoWrite();
-    int gpoOut(std::uint8_t bits);
-    int genrst();
-    int rtcSet();
-    int sendOnly(const std::function<void()>& send, const QString& done);
     int mtc();
     int monitor();
+
+    const Invocation& inv;
+
+private:
+    // The command on the open session; its exit code.
+    int runCommand();
+    int openSession();
+    int sendOnly(const std::function<void()>& send, const QString& done);
     int finish(int code);
     // Why a port could not be opened; which is "input" or "output", remembered when the name
     // came from the panel's rx-9.ini.
@@ -78,7 +87,6 @@ private:
         return code;
     }
 
-    const Invocation& inv;
     const Environment& env;
     QTextStream& out;
     QTextStream& err;

@@ -10,15 +10,6 @@ namespace ctl {
 
 namespace {
 
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool startsWith(const std::string& text, const std::string& head) {
-    return text.compare(0, head.size(), head) == 0;
-}
-
 // Runs an event loop until done() holds, a stop is asked or ms have passed.
 void spin(const std::function<bool()>& done, const std::function<bool()>& stopped, int ms) {
     QElapsedTimer clock;
@@ -47,25 +38,39 @@ QString PortChoice::getstring(const QString& key) {
 
 UnitSession::UnitSession(std::unique_ptr<MidiService> service, const QString& in,
                          const QString& out, std::function<bool()> stop)
-    : module(receivers), forward(module), ports(in, out), link(std::move(service), ports),
-      setup(module), stopAsked(std::move(stop)) {
-    receivers.out = this;
-    receivers.main = this;
-    receivers.monitor = this;
-    receivers.config = this;
-    receivers.unitInfo = this;
-    receivers.gpo = this;
-    receivers.messages = this;
-    receivers.setup = &setup;
-    link.setProtocol(this);
+    : ports(in, out), link(std::move(service), ports), model(link), setup(model),
+      stopAsked(std::move(stop)) {
     // Nothing is asked of the unit but what the command asks.
     link.setPolling(false);
-    link.setSendRows(true);
-    QObject::connect(&link, &MidiLink::outputRow,
-                     [this](const std::string& row) { outputRow(row); });
-    QObject::connect(&link, &MidiLink::inputRow, [this](const std::string& row) {
-        if (onInLine) onInLine(row);
-    });
+    QObject::connect(&model, &UnitModel::frontPanelChanged,
+                     [this](const FrontPanel& p) { panel = p; });
+    QObject::connect(&model, &UnitModel::generatorResetChanged,
+                     [this](const GeneratorReset& r) { reset = r; });
+    QObject::connect(&model, &UnitModel::revisionChanged,
+                     [this](const std::string& core, const std::string& main) {
+                         corerev = core;
+                         mainrev = main;
+                     });
+    QObject::connect(&model, &UnitModel::gpioChanged,
+                     [this](std::uint8_t in, std::uint8_t) { inputs = in; });
+    const auto position = [this](const TimecodePosition& p) {
+        rateCode = p.rateCode;
+        ++positions;
+        if (onPosition) onPosition(p.text());
+    };
+    QObject::connect(&model, &UnitModel::positionArrived, position);
+    QObject::connect(&model, &UnitModel::fullFrameArrived, position);
+    QObject::connect(&model, &UnitModel::gpoConfigReported,
+                     [this](const std::string&) { ++gpoConfigReports; });
+    QObject::connect(&model, &UnitModel::gpoDataReported, [this] { ++gpoDataReports; });
+    QObject::connect(&model, &UnitModel::userMessage,
+                     [this](const QString& text) { messages.push_back(text.toStdString()); });
+    QObject::connect(&model, &UnitModel::monitorEntry,
+                     [this](const monitor::Entry& e) { entry(e); });
+    QObject::connect(&model, &UnitModel::rawBlock,
+                     [this](bool input, const ByteBuffer& mb, std::int64_t) {
+                         if (onRaw) onRaw(input, mb);
+                     });
     QObject::connect(&link, &MidiLink::message,
                      [this](const QString& text) { messages.push_back(text.toStdString()); });
 }
@@ -100,31 +105,22 @@ void UnitSession::runUntilStop(int ms) {
         {}, [this] { return stopped(); }, ms);
 }
 
-void UnitSession::setMtcdispCaption(const std::string& text) {
-    ++positions;
-    if (onPosition) onPosition(text);
-}
-
-void UnitSession::addInLine(const std::string& line) {
-    if (endsWith(line, " GPO Config")) ++gpoConfigReports;
-    if (endsWith(line, " GPO Data")) ++gpoDataReports;
-    if (onInLine) onInLine(line);
-}
-
-void UnitSession::outputRow(const std::string& row) {
-    if (startsWith(row, "Output: not sent")) notSent.push_back(row);
-    if (startsWith(row, "MIDI service: ")) messages.push_back(row);
-    if (onOutLine) onOutLine(row);
-}
-
-void UnitSession::outlong(const ByteBuffer& mb) {
-    if (onRaw) onRaw(false, mb);
-    link.outlong(mb);
-}
-
-void UnitSession::parsemidimb3(const ByteBuffer& mb) {
-    if (onRaw) onRaw(true, mb);
-    module.parsemidimb3(mb);
+void UnitSession::entry(const monitor::Entry& e) {
+    using monitor::Form;
+    switch (e.form) {
+    case Form::notSentClosed:
+    case Form::notSentLost:
+    case Form::notSentIncomplete:
+    case Form::notSentRefused:
+        notSent.push_back(monitor::monitorText(e));
+        break;
+    case Form::service:
+        messages.push_back(monitor::monitorText(e));
+        break;
+    default:
+        break;
+    }
+    if (onEntry) onEntry(e);
 }
 
 } // namespace ctl

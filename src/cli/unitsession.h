@@ -1,13 +1,11 @@
-// One conversation with the unit for rx9ctl: the protocol module, the MIDI link on the chosen
-// ports and the setup transfer, with the decoders' reports kept for the commands to read.
+// One conversation with the unit for rx9ctl: the MIDI link on the chosen ports, the unit model
+// and the setup transfer, with what the unit reported kept for the commands to read.
 #pragma once
 
 #include "midi/midilink.h"
 #include "midi/midilinks.h"
-#include "midi/midisrprotocol.h"
-#include "protocol/midisr.h"
-#include "protocol/receivers.h"
 #include "setup/setuptransfer.h"
+#include "unit/unitmodel.h"
 
 #include <QString>
 
@@ -17,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ctl {
 
@@ -35,29 +34,23 @@ private:
 // Thrown by a wait that a stop (Ctrl-C, SIGTERM) ended before its answer came.
 struct Interrupted {};
 
-class UnitSession : public MainReceiver,
-                    public MonitorReceiver,
-                    public ConfigReceiver,
-                    public UnitInfoReceiver,
-                    public GpoReceiver,
-                    public MessageReceiver,
-                    public MidiOut,
-                    private MidiProtocol {
+class UnitSession {
 public:
     using Line = std::function<void(const std::string&)>;
     using Raw = std::function<void(bool input, const ByteBuffer& bytes)>;
+    using EntrySink = std::function<void(const monitor::Entry&)>;
 
     // stop is asked while waiting; true ends every wait at once (Ctrl-C, SIGTERM).
     UnitSession(std::unique_ptr<MidiService> service, const QString& in, const QString& out,
                 std::function<bool()> stop);
-    ~UnitSession() override;
+    ~UnitSession();
 
     // Opens both ports; false when one is not there.
     bool open();
     bool inputOpen() const { return link.inputOpen(); }
     bool outputOpen() const { return link.outputOpen(); }
 
-    midisr& sr() { return module; }
+    UnitModel& unit() { return model; }
     MidiLink& midiLink() { return link; }
     SetupTransfer& transfer() { return setup; }
 
@@ -70,7 +63,7 @@ public:
     void runUntilStop(int ms);
     bool stopped() const;
 
-    // What the decoders reported.
+    // What the unit reported during the session.
     std::optional<FrontPanel> panel;
     std::optional<GeneratorReset> reset;
     std::string corerev;
@@ -80,69 +73,22 @@ public:
     int positions = 0;
     int gpoConfigReports = 0;
     int gpoDataReports = 0;
-    // Message boxes and service reports, and rows of messages the link did not send.
+    // Messages for the user and service reports, and the texts of messages that were not sent.
     std::vector<std::string> messages;
     std::vector<std::string> notSent;
 
-    // Set while the monitor shows: every decoded line in and out, and the raw blocks.
-    Line onInLine;
-    Line onOutLine;
+    // Set while the monitor runs: every monitor entry, and the raw blocks in and out.
+    EntrySink onEntry;
     Raw onRaw;
     // Called with every time code position as the display would show it.
     Line onPosition;
 
-    // MainReceiver
-    void Setled(const FrontPanel& p) override { panel = p; }
-    void UpdGenrst(const GeneratorReset& r) override { reset = r; }
-    void Updconfig() override {}
-    void Dispstd(int code) override { rateCode = code; }
-    void setMtcdispCaption(const std::string& text) override;
-    void setMpozCaption(const std::string&) override {}
-    std::string mpozCaption() const override { return {}; }
-    // MonitorReceiver
-    bool fvisible() const override { return true; }
-    void addInLine(const std::string& line) override;
-    void incack() override { link.incack(); }
-    void pointerr() override { link.pointerr(); }
-    void Frmerr() override { link.Frmerr(); }
-    void Secerr() override { link.Secerr(); }
-    bool mtcboxVisible() const override { return false; }
-    int allmtcIndex() const override { return 8; }
-    bool mtccaptureChecked() const override { return static_cast<bool>(onInLine); }
-    void setMtcstr(int, const std::string&) override {}
-    // ConfigReceiver
-    void Updconf() override {}
-    // UnitInfoReceiver
-    void setCorerevCaption(const std::string& text) override { corerev = text; }
-    void setMainrevCaption(const std::string& text) override { mainrev = text; }
-    void gpinDisplay(std::uint8_t bits) override { inputs = bits; }
-    // GpoReceiver
-    bool gpoVisible() const override { return false; }
-    void Updgpoutdata() override {}
-    void setGototcCaption(const std::string&) override {}
-    // MessageReceiver
-    void msgBox(const std::string& text) override { messages.push_back(text); }
-    // MidiOut: every message the protocol builds, and every typed one, leaves through here.
-    void outlong(const ByteBuffer& mb) override;
-
 private:
-    // MidiProtocol: the link's way into the parser, with the raw blocks seen on the way.
-    void parsemidimb3(const ByteBuffer& mb) override;
-    void parsemidi(const ByteBuffer& mb) override { module.parsemidi(mb); }
-    void cmd7e(int code) override { forward.cmd7e(code); }
-    void rqconfig(int code, int start) override { forward.rqconfig(code, start); }
-    void cmd7e2data(int code, int b, int c) override { forward.cmd7e2data(code, b, c); }
-    void setunitconfig(int item, int value) override { forward.setunitconfig(item, value); }
-    void mmcread(int field) override { forward.mmcread(field); }
-    void rqallconfig() override { forward.rqallconfig(); }
+    void entry(const monitor::Entry& e);
 
-    void outputRow(const std::string& row);
-
-    Receivers receivers;
-    midisr module;
-    MidisrProtocol forward;
     PortChoice ports;
     MidiLink link;
+    UnitModel model;
     SetupTransfer setup;
     std::function<bool()> stopAsked;
 };

@@ -1,12 +1,12 @@
 // The configuration window: layout, section switching, menu refill and value changes.
 #include "configedit/configw.h"
 
-#include "configedit/definitionfile.h"
 #include "controls/qvkey.h"
 #include "controls/qvmenu.h"
-#include "protocol/midisr.h"
+#include "files/definitionfile.h"
 #include "settings/config.h"
 #include "settings/widgetplacement.h"
+#include "unit/unitmodel.h"
 #include "utils/anchors.h"
 #include "utils/dialogs.h"
 
@@ -23,7 +23,6 @@ namespace {
 
 constexpr int designWidth = 870;
 constexpr int designHeight = 524;
-constexpr std::uint8_t unitConfigRequest = 0x15;
 constexpr std::uint8_t advancedItem = 13;
 
 Qt::WindowFlags configwFlags() {
@@ -38,8 +37,8 @@ Qt::WindowFlags configwFlags() {
 
 } // namespace
 
-Configw::Configw(midisr& sr, config& cfg, const QString& definitionPath, QWidget* parent)
-    : QWidget(parent, configwFlags()), sr(sr), cfg(cfg), definitionPath(definitionPath) {
+Configw::Configw(UnitModel& unit, config& cfg, const QString& definitionPath, QWidget* parent)
+    : QWidget(parent, configwFlags()), unit(unit), cfg(cfg), definitionPath(definitionPath) {
     setWindowTitle(QStringLiteral("Setup"));
     QWidget::resize(designWidth, designHeight);
     setMinimumSize(64, 64);
@@ -147,10 +146,10 @@ void Configw::openForEditing() {
     activateWindow();
 }
 
-// F0 7E 7F 15 01 s 00 F7 for s = 0, 8, ... 64: the unit answers with items s to s + 7.
+// The unit configuration from 0, 8, ... 64: the unit answers with items s to s + 7.
 void Configw::Rqconfig() {
     for (int s = 0; s <= 64; s += 8)
-        sr.rqconfig(unitConfigRequest, static_cast<std::uint8_t>(s));
+        unit.requestUnitConfig(static_cast<std::uint8_t>(s));
 }
 
 void Configw::setSumode(int mode) {
@@ -211,20 +210,19 @@ void Configw::Refreshall() {
         m->update();
 }
 
-// F0 7E 7F 05 02 item value 00 F7, then F0 7E 7F 07 00 F7.
+// The item stored as the unit's and sent.
 void Configw::setvalue(std::uint8_t item, std::uint8_t value) {
     if (updmenuFlag) return;
-    sr.Uconfig[item] = value;
-    sr.setunitconfig(item, value);
+    unit.setConfigItem(item, value);
 }
 
 std::uint8_t Configw::getvalue(std::uint8_t item) const {
-    return sr.Uconfig[item];
+    return unit.configItem(item);
 }
 
 void Configw::Updconf() {
     Menuwrite();
-    advancedKey->setlit(sr.Uconfig[advancedItem] != 0);
+    advancedKey->setlit(unit.configItem(advancedItem) != 0);
     followAdvanced();
 }
 

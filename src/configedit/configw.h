@@ -2,8 +2,6 @@
 // file, with section keys, the Advanced key (item 13) and a scroll bar through the menu lines.
 #pragma once
 
-#include "protocol/receivers.h"
-
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -18,17 +16,17 @@ class QScrollBar;
 class QPushButton;
 class qvkey;
 class qvmenu;
-class midisr;
+class UnitModel;
 class config;
 
-class Configw : public QWidget, public ConfigReceiver {
+class Configw : public QWidget {
     Q_OBJECT
 
 public:
-    // Built hidden, at the window's first use. sr supplies Uconfig and sends the requests and
+    // Built hidden, at the window's first use. unit holds the items and sends the requests and
     // value changes; cfg keeps the window position; definitionPath names the definition file
     // (read once, here). On macOS the window is a sheet of parent.
-    Configw(midisr& sr, config& cfg, const QString& definitionPath, QWidget* parent = nullptr);
+    Configw(UnitModel& unit, config& cfg, const QString& definitionPath, QWidget* parent = nullptr);
 
     // What the main window's Showconfig does: request items 0-71, select the normal section
     // scrolled to the top, and show the window in front of its parent.
@@ -42,8 +40,8 @@ public:
     // 0 selects the normal section, 1 the advanced one; other values are ignored.
     void setSumode(int mode);
 
-    // After a configuration reply: refill the menus from Uconfig and follow item 13.
-    void Updconf() override;
+    // After a configuration reply: refill the menus from the unit's items and follow item 13.
+    void Updconf();
 
     void Menuwrite();
     void menuwrite1(const QStringList& list);
@@ -52,7 +50,7 @@ public:
     using QWidget::resize;
     void Refreshall();
     void updtitle();
-    // Stores value in Uconfig(item) and sends it, unless the menus are being refilled.
+    // Stores value as the unit's item and sends it, unless the menus are being refilled.
     void setvalue(std::uint8_t item, std::uint8_t value);
     std::uint8_t getvalue(std::uint8_t item) const;
 
@@ -85,7 +83,7 @@ private:
     void kadvanced_action();
     void followAdvanced();
 
-    midisr& sr;
+    UnitModel& unit;
     config& cfg;
     QString definitionPath;
 

@@ -1,9 +1,10 @@
 // The GPO editor window: layout, list set-up, file handling and the sends to the unit.
 #include "gpo/gpow.h"
 
-#include "gpo/gpoeventfile.h"
-#include "gpo/gpomessages.h"
+#include "files/gpoeventfile.h"
 #include "gpo/qvtdialogs.h"
+#include "protocol/gpomessages.h"
+#include "unit/unitmodel.h"
 #include "utils/anchors.h"
 #include "utils/dialogs.h"
 
@@ -93,7 +94,7 @@ QPushButton* bevel(QWidget* parent, const char* name, const QString& caption,
 
 } // namespace
 
-gpow::gpow(GpoHost& h, midisr& s, QWidget* parent) : QWidget(parent), host(h), sr(s) {
+gpow::gpow(GpoHost& h, UnitModel& u, QWidget* parent) : QWidget(parent), host(h), unit(u) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowMinMaxButtonsHint);
     setObjectName("gpow");
@@ -109,9 +110,16 @@ gpow::gpow(GpoHost& h, midisr& s, QWidget* parent) : QWidget(parent), host(h), s
     connect(Timer1, &QTimer::timeout, this, &gpow::Timer1_Action);
 
     lb3->setFillRule([this](int row, int column) {
-        return row == 0 && column >= 0 && column < 7 && ((sr.gpoutdata >> column) & 1);
+        return row == 0 && column >= 0 && column < 7 && ((unit.outputs() >> column) & 1);
     });
     Updgpoutdata();
+    // The unit's reports reach the window while it shows.
+    connect(&unit, &UnitModel::gpioChanged, this, [this] {
+        if (isVisible()) Updgpoutdata();
+    });
+    connect(&unit, &UnitModel::gpoConfigReported, this, [this](const std::string& tc) {
+        if (isVisible() && !tc.empty()) setGototcCaption(tc);
+    });
 }
 
 void gpow::buildControls() {
@@ -285,7 +293,7 @@ void gpow::gototc_Action() {
     if (!tc) return;
     host.setLastlocate(*tc);
     gototc->setText(*tc);
-    sr.midilocate(tc->toStdString());
+    unit.locate(tc->toStdString());
 }
 
 void gpow::lb3edit_Action(bool checked) {
@@ -359,9 +367,9 @@ std::optional<QString> gpow::configProblem() const {
                        "Nothing was sent.")
             .arg(lb1->rowCount())
             .arg(gpomsg::maxEvents);
-    if (const auto problem = gpomsg::timecodeProblem(locatePoint()))
+    if (const auto problem = gpomsg::timecodeProblem(locatePoint().toStdString()))
         return QString("The locate point \"%1\" %2. Nothing was sent.")
-            .arg(locatePoint(), *problem);
+            .arg(locatePoint(), QString::fromStdString(*problem));
     return std::nullopt;
 }
 
@@ -374,7 +382,8 @@ std::optional<QString> gpow::eventProblem() const {
             return QString("The timecode \"%1\" of event row %2 %3. Nothing was sent.")
                 .arg(time)
                 .arg(r + 1)
-                .arg(gpomsg::timecodeProblem(time).value_or("is not a time the RX-9 takes"));
+                .arg(QString::fromStdString(gpomsg::timecodeProblem(time.toStdString())
+                                                .value_or("is not a time the RX-9 takes")));
         }
     return std::nullopt;
 }
@@ -388,8 +397,8 @@ bool gpow::gpoconfig2rx9() {
     }
     const std::array<std::uint8_t, 3> masks{lb2->maskbyte(0), lb2->maskbyte(1), lb2->maskbyte(2)};
     const auto body = gpomsg::configbody(masks, static_cast<std::uint8_t>(lb1->rowCount()),
-                                         *gpomsg::tcdigits(locatePoint()));
-    sr.gpo7d().midistring7d(gpomsg::bodytext(body), gpomsg::configCode);
+                                         *gpomsg::tcdigits(locatePoint().toStdString()));
+    unit.sendGpoConfig(body);
     return true;
 }
 
@@ -401,9 +410,7 @@ bool gpow::Send2rx9() {
         return false;
     }
     for (int r = 0; r < lb1->rowCount(); ++r)
-        sr.gpo7d().midistring7d(
-            gpomsg::bodytext(gpomsg::eventbody(static_cast<std::uint8_t>(r), *lb1->gethexrow(r))),
-            gpomsg::eventCode);
+        unit.sendGpoEvent(gpomsg::eventbody(static_cast<std::uint8_t>(r), *lb1->gethexrow(r)));
     return true;
 }
 
@@ -430,13 +437,13 @@ void gpow::Timer1_Action() {
         Timer1->stop();
 }
 
-// F0 7E 7F 0A 01 bits 00 F7 — output column+1 inverted against the unit's last report
+// The outputs with output column+1 inverted against the unit's last report
 void gpow::lb3_CellClick(int, int column) {
     if (lb3edit->isChecked() || !host.midiOutputOpen()) return;
     if (column < 0 || column > 6) return;
-    sr.setgpout(static_cast<std::uint8_t>((1u << column) ^ sr.gpoutdata));
+    unit.setOutputs(static_cast<std::uint8_t>((1u << column) ^ unit.outputs()));
 }
 
 void gpow::kcleargpo_Action() {
-    sr.setgpout(0x00);
+    unit.setOutputs(0x00);
 }

@@ -5,8 +5,6 @@
 #include "gpo/gpohost.h"
 #include "gpo/qvlistbox.h"
 #include "gpo/qvlistbox1.h"
-#include "protocol/midisr.h"
-#include "protocol/receivers.h"
 
 #include <QWidget>
 
@@ -16,18 +14,19 @@
 class QCheckBox;
 class QPushButton;
 class QTimer;
+class UnitModel;
 
-class gpow : public QWidget, public GpoReceiver {
+class gpow : public QWidget {
     Q_OBJECT
 public:
-    // Messages leave through sr (its GPO messages, output command and locate); the unit's
-    // output bits are read from sr.gpoutdata.
-    gpow(GpoHost& host, midisr& sr, QWidget* parent = nullptr);
+    // Messages leave through the unit model (its GPO messages, output command and locate); the
+    // unit's output bits are read from it, and its reports reach the window while it shows.
+    gpow(GpoHost& host, UnitModel& unit, QWidget* parent = nullptr);
 
-    // Called by the reply decoders.
-    bool gpoVisible() const override { return isVisible(); }
-    void Updgpoutdata() override;
-    void setGototcCaption(const std::string& text) override;
+    // The output names' lamps follow the unit's output bits.
+    void Updgpoutdata();
+    // The go-to button's caption.
+    void setGototcCaption(const std::string& text);
 
     qvlistbox* eventList() const { return lb1; }
     qvlistbox* configList() const { return lb2; }
@@ -76,7 +75,7 @@ private:
     void kcleargpo_Action();
 
     GpoHost& host;
-    midisr& sr;
+    UnitModel& unit;
     qvlistbox* lb1 = nullptr;
     qvlistbox* lb2 = nullptr;
     qvlistbox1* lb3 = nullptr;

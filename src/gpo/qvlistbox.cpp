@@ -108,5 +108,5 @@ std::uint8_t qvlistbox::maskbyte(int row) const {
 }
 
 std::optional<gpomsg::Bytes> qvlistbox::gethexrow(int row) const {
-    return gpomsg::record(cellText(row, 0), maskbyte(row));
+    return gpomsg::record(cellText(row, 0).trimmed().toStdString(), maskbyte(row));
 }

@@ -2,7 +2,7 @@
 // check-box cells per row, read and written as tab-separated lines and as transfer records.
 #pragma once
 
-#include "gpo/gpomessages.h"
+#include "protocol/gpomessages.h"
 #include "gpo/listboxbase.h"
 
 #include <QVector>

@@ -3,7 +3,7 @@
 
 #include "midi/midimessage.h"
 #include "midi/portnames.h"
-#include "utils/qvsr.h"
+#include "utils/monotonic.h"
 
 #include <QMetaObject>
 
@@ -33,11 +33,19 @@ MidiLink::MidiLink(std::unique_ptr<MidiService> service, MidiPreferences& prefer
     // Called on the service's thread: the block is copied into the queued call.
     svc->setDataHandler(
         [this](std::vector<std::uint8_t> bytes) { receivePath.post(std::move(bytes)); });
-    receivePath.setSink([this](const ByteBuffer& mb) { received(mb); });
-    // The service's own reports become rows of the output list, on the GUI thread.
+    receivePath.setSink(
+        [this](const ByteBuffer& mb, std::int64_t arrivalNs) { received(mb, arrivalNs); });
+    // The service's own reports become entries of the output list, on the GUI thread.
     svc->setErrorHandler([this](const std::string& text) {
+        const std::int64_t at = monotonic::nowNs();
         QMetaObject::invokeMethod(
-            this, [this, text] { emit outputRow("MIDI service: " + text); }, Qt::QueuedConnection);
+            this,
+            [this, text, at] {
+                monitor::Entry e = monitor::portLine(monitor::Direction::out, text, at);
+                e.form = monitor::Form::service;
+                emit traffic(e);
+            },
+            Qt::QueuedConnection);
     });
 
     pollTimer.setInterval(pollPeriodMs);
@@ -177,7 +185,9 @@ bool MidiLink::openSelected(bool input) {
     return ok;
 }
 
-// Connects the row's endpoint (a code other than 0 only shows in the row) and remembers it.
+// Connects the row's endpoint and remembers it. The result code always shows in a line; a code
+// other than 0 is a connection the service refused: the side stays closed, the user is told,
+// and the name is not remembered.
 bool MidiLink::openRow(bool input, int row) {
     Side& s = side(input);
     if (row < 1 || row > s.names.size() || !clientUp) return false;
@@ -186,6 +196,11 @@ bool MidiLink::openRow(bool input, int row) {
     const std::string line =
         std::string(portWord(input)) + ".connectSource " + std::to_string(code);
     portRow(input, line);
+    if (code != 0) {
+        closeService(input);
+        emit message(errorText(input ? 1 : 0, code));
+        return false;
+    }
     s.openName = s.names[row - 1];
     prefs.putstring(input ? inKey : outKey, s.openName);
     if (!input) restartSilenceClock();
@@ -195,10 +210,12 @@ bool MidiLink::openRow(bool input, int row) {
 }
 
 void MidiLink::portRow(bool input, const std::string& row) {
-    if (input)
-        emit inputRow(row);
-    else
-        emit outputRow(row);
+    emit traffic(monitor::portLine(input ? monitor::Direction::in : monitor::Direction::out, row,
+                                   monotonic::nowNs()));
+}
+
+void MidiLink::sendEntry(monitor::Form form, const ByteBuffer& mb) {
+    emit traffic(monitor::outbound(form, std::span(mb.data(), mb.size()), monotonic::nowNs()));
 }
 
 void MidiLink::closeService(bool input) {
@@ -226,30 +243,26 @@ void MidiLink::reportMidiok() {
 // monitor never shows a message that did not leave.
 void MidiLink::outlong(const ByteBuffer& mb) {
     reportMidiok();
-    auto row = [&](const char* head) {
-        if (sendRows) emit outputRow(head + qvsr::mb2hex(mb, mb.size()));
-    };
+    using monitor::Form;
     if (loopback) {
-        row("Output: Long Data ");
-        if (protocol && !mb.empty()) protocol->parsemidi(mb);
+        sendEntry(Form::sent, mb);
+        if (protocol && !mb.empty()) protocol->parsemidi(mb, monotonic::nowNs());
         return;
     }
     if (!outputOpen()) {
-        row(outSide.state == PortState::Lost ? "Output: not sent, output disconnected: "
-                                             : "Output: not sent, output closed: ");
+        sendEntry(outSide.state == PortState::Lost ? Form::notSentLost : Form::notSentClosed, mb);
         return;
     }
     if (!midimessage::isComplete(mb)) {
-        emit outputRow("Output: not sent, not one complete MIDI message: " +
-                       qvsr::mb2hex(mb, mb.size()));
+        sendEntry(Form::notSentIncomplete, mb);
         return;
     }
     const int code = svc->send(mb.data(), mb.size());
     if (code == 0) {
-        row("Output: Long Data ");
+        sendEntry(Form::sent, mb);
         return;
     }
-    row("Output: not sent, the service refused it: ");
+    sendEntry(Form::notSentRefused, mb);
     // A refused send may mean the port or the service went: look now.
     watch();
     if (outputOpen()) emit message(errorText(0, code));
@@ -286,41 +299,18 @@ void MidiLink::t1_Action() {
         return;
     }
     if (pollCounter == 2) {
-        protocol->rqconfig(0x15, 0);
+        protocol->pollUnitConfig(0);
     } else if (pollCounter == 4) {
         pollCounter = 0;
-        protocol->rqconfig(0x15, 8);
+        protocol->pollUnitConfig(8);
     } else {
-        protocol->cmd7e2data(0x0E, 0, 1);
+        protocol->pollDisplay();
     }
-}
-
-// ---- counters ----
-
-void MidiLink::incack() {
-    ++acks;
-    emit countersChanged();
-}
-void MidiLink::pointerr() {
-    ++pointErrors;
-    emit countersChanged();
-}
-void MidiLink::Frmerr() {
-    ++frmErrors;
-    emit countersChanged();
-}
-void MidiLink::Secerr() {
-    ++secErrors;
-    emit countersChanged();
-}
-void MidiLink::clearErrors() {
-    frmErrors = secErrors = pointErrors = 0;
-    emit countersChanged();
 }
 
 // ---- receive path and silence ----
 
-void MidiLink::received(const ByteBuffer& mb) {
+void MidiLink::received(const ByteBuffer& mb, std::int64_t arrivalNs) {
     lastReply = quietSince = now();
     if (silent) {
         silent = false;
@@ -328,11 +318,11 @@ void MidiLink::received(const ByteBuffer& mb) {
         if (host) host->setunitsilent(false);
     }
     if (!protocol) return;
-    protocol->parsemidimb3(mb);
+    protocol->parsemidimb3(mb, arrivalNs);
     // After the block is decoded: a block the decoder fails on leaves the request due.
     if (askGenrst && genrstDue && outputOpen() && !loopback && pollAllowed()) {
         genrstDue = false;
-        protocol->cmd7e(0x1F);
+        protocol->requestGeneratorReset();
     }
 }
 
@@ -392,7 +382,7 @@ void MidiLink::resumeAfterReturn() {
     restartSilenceClock();
     if (!protocol || !outputOpen()) return;
     protocol->rqallconfig();
-    protocol->cmd7e2data(0x0E, 0, 1);
+    protocol->pollDisplay();
 }
 
 void MidiLink::watch() {

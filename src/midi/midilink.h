@@ -7,7 +7,8 @@
 #include "midi/midilinks.h"
 #include "midi/midiservice.h"
 #include "midi/receivepath.h"
-#include "protocol/receivers.h"
+#include "protocol/monitorentry.h"
+#include "protocol/unitreports.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -42,7 +43,7 @@ public:
     ~MidiLink() override;
 
     void setHost(MidiHost* h) { host = h; }
-    // The parser and request builders (midisr in the panel). Received blocks go to its
+    // The parser and request builders (the unit model in the panel). Received blocks go to its
     // parsemidimb3 on the GUI thread.
     void setProtocol(MidiProtocol* p) { protocol = p; }
     MidiProtocol* protocolLink() const { return protocol; }
@@ -65,7 +66,8 @@ public:
     // old port closes and the chosen one opens and is remembered ("Select" leaves the side
     // closed). On a closed or lost side it only selects.
     void chooseRow(bool input, int row);
-    // Opens the selected row (false with "Select" chosen) and remembers its name.
+    // Opens the selected row and remembers its name. False with "Select" chosen, or when the
+    // service refused the connection: the side is then closed and nothing is remembered.
     bool openSelected(bool input);
     void close(bool input);
     PortState state(bool input) const { return side(input).state; }
@@ -80,8 +82,6 @@ public:
     // "Loopback": sent messages go to the parser instead of the wire.
     void setLoopback(bool on) { loopback = on; }
     bool loopbackOn() const { return loopback; }
-    // Whether "Output: Long Data" rows are written (while the monitor is shown).
-    void setSendRows(bool on) { sendRows = on; }
 
     // ---- display poll ----
     void t1_Action();
@@ -97,18 +97,6 @@ public:
     // sent on request. Off unless turned on, so a client that asks only what it is told to
     // (rx9ctl) sends nothing of its own.
     void setAskGenrst(bool on) { askGenrst = on; }
-
-    // ---- counters ----
-    void incack();
-    void pointerr();
-    void Frmerr();
-    void Secerr();
-    // "Clear" resets the three error counts, not the acknowledgements.
-    void clearErrors();
-    std::int32_t pointerror() const { return pointErrors; }
-    std::int32_t secerror() const { return secErrors; }
-    std::int32_t frmerror() const { return frmErrors; }
-    std::int32_t ackcnt() const { return acks; }
 
     // ---- the watch ----
     // Compares the service and its port lists with what is open; marks lost ports and reopens
@@ -129,14 +117,12 @@ public:
     static QString errorText(int kind, int code);
 
 signals:
-    // Rows for the monitor's input and output lists, newest first.
-    void inputRow(const std::string& row);
-    void outputRow(const std::string& row);
+    // A monitor entry: what was sent or not sent, and the port layer's own lines.
+    void traffic(const monitor::Entry& entry);
     // A port list or a selected row changed.
     void listsChanged();
     // A side opened, closed, was lost or came back.
     void portsChanged();
-    void countersChanged();
     void unitSilentChanged(bool silent);
     // Something the user must be told in a message box.
     void message(const QString& text);
@@ -159,12 +145,13 @@ private:
     void setupList(bool input);
     bool openRow(bool input, int row);
     void closeService(bool input);
-    // A row for the side's own list: the input list for the input, the output list otherwise.
+    // A line for the side's own list: the input list for the input, the output list otherwise.
     void portRow(bool input, const std::string& row);
+    void sendEntry(monitor::Form form, const ByteBuffer& mb);
     void markLost(bool input, const char* why);
     bool reopenLost(bool input);
     void resumeAfterReturn();
-    void received(const ByteBuffer& mb);
+    void received(const ByteBuffer& mb, std::int64_t arrivalNs);
     void restartSilenceClock();
 
     // Declared before the service: the service is destroyed first, so no delivery outlives
@@ -179,16 +166,11 @@ private:
     bool clientUp = false;
     bool startedOnce = false;
     bool loopback = false;
-    bool sendRows = false;
     bool pollingOn = true;
     QTimer pollTimer;
     QTimer watchTimer;
     QTimer silenceTimer;
     int pollCounter = 0;
-    std::int32_t pointErrors = 0;
-    std::int32_t secErrors = 0;
-    std::int32_t frmErrors = 0;
-    std::int32_t acks = 0;
     QElapsedTimer monotonic;
     std::function<qint64()> now;
     // When the last reply came, or the silence watch last (re)started.

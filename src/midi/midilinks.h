@@ -1,10 +1,12 @@
-// What the MIDI window needs from the rest of the panel: the preferences, the main window and
-// the GPO editor, and the protocol module. The application wires them; tests use recorders.
+// What the MIDI link needs from the rest of the panel: the preferences, the main window and
+// the GPO editor, and the protocol. The application wires them; tests use recorders.
 #pragma once
 
 #include "utils/bytebuffer.h"
 
 #include <QString>
+
+#include <cstdint>
 
 // The two preference operations the port layer uses ("minport", "moutport").
 class MidiPreferences {
@@ -15,7 +17,7 @@ public:
     virtual void putstring(const QString& key, const QString& value) = 0;
 };
 
-// The windows the MIDI window reports to or looks at.
+// The windows the link reports to or looks at.
 class MidiHost {
 public:
     virtual ~MidiHost() = default;
@@ -29,20 +31,21 @@ public:
     virtual bool gpoVisible() const = 0;
 };
 
-// The protocol operations the MIDI window calls: the parser's entry points and the few
-// requests it sends itself. In the panel these forward to midisr.
+// The protocol operations the link calls: the parser's entry points and the requests of the
+// display poll and of a returning port. In the panel the unit model implements them.
 class MidiProtocol {
 public:
     virtual ~MidiProtocol() = default;
-    // One received block, whatever it holds.
-    virtual void parsemidimb3(const ByteBuffer& mb) = 0;
+    // One received block, whatever it holds; arrivalNs is when it arrived (host monotonic
+    // clock, taken on the MIDI service's thread).
+    virtual void parsemidimb3(const ByteBuffer& mb, std::int64_t arrivalNs) = 0;
     // A whole message the panel sent while "Loopback" is on.
-    virtual void parsemidi(const ByteBuffer& mb) = 0;
-    virtual void cmd7e(int code) = 0;
-    virtual void rqconfig(int code, int start) = 0;
-    virtual void cmd7e2data(int code, int b, int c) = 0;
-    virtual void setunitconfig(int item, int value) = 0;
-    virtual void mmcread(int field) = 0;
+    virtual void parsemidi(const ByteBuffer& mb, std::int64_t arrivalNs) = 0;
+    // The display poll's requests.
+    virtual void pollDisplay() = 0;
+    virtual void pollUnitConfig(int start) = 0;
     // Every configuration request and the revision request, as "Update Config" sends them.
     virtual void rqallconfig() = 0;
+    // The generator-reset time, asked when the unit answers.
+    virtual void requestGeneratorReset() = 0;
 };

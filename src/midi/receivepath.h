@@ -1,6 +1,7 @@
 // Carries the MIDI service's deliveries to the GUI thread and hands them to the parser there,
-// one block at a time, in the order of arrival. Deliveries travel in batches: one queued call
-// drains every block that arrived before it ran.
+// one block at a time, in the order of arrival, each with the time it arrived (taken on the
+// service's thread, when the bytes came). Deliveries travel in batches: one queued call drains
+// every block that arrived before it ran.
 #pragma once
 
 #include "utils/bytebuffer.h"
@@ -16,15 +17,16 @@
 class ReceivePath : public QObject {
     Q_OBJECT
 public:
-    using Sink = std::function<void(const ByteBuffer&)>;
+    // The block and its arrival on the host's monotonic clock, in nanoseconds.
+    using Sink = std::function<void(const ByteBuffer&, std::int64_t arrivalNs)>;
 
     explicit ReceivePath(QObject* parent = nullptr);
 
     // The parser entry point (midisr::parsemidimb3 in the panel). GUI thread.
     void setSink(Sink s) { sink = std::move(s); }
 
-    // Called on the MIDI service's thread (or any other): queues the block, and queues a call to
-    // the GUI thread only when none is pending already.
+    // Called on the MIDI service's thread (or any other): stamps the block's arrival, queues it,
+    // and queues a call to the GUI thread only when none is pending already.
     void post(std::vector<std::uint8_t> bytes);
 
     // Number of blocks handed to the sink so far.
@@ -40,10 +42,14 @@ private:
 
     // Filled by post on any thread, emptied by drain on the GUI thread.
     mutable std::mutex lock;
-    std::vector<std::vector<std::uint8_t>> arrived;
+    struct Block {
+        std::vector<std::uint8_t> bytes;
+        std::int64_t arrivalNs;
+    };
+    std::vector<Block> arrived;
     bool callPending = false;
     std::uint64_t calls = 0;
 
     // The batch being handed over (GUI thread only).
-    std::deque<std::vector<std::uint8_t>> batch;
+    std::deque<Block> batch;
 };

@@ -7,7 +7,8 @@
 #include "panel/arrowmark.h"
 #include "panel/keybd.h"
 #include "panel/mainhost.h"
-#include "protocol/midisr.h"
+#include "protocol/commands.h"
+#include "unit/unitmodel.h"
 #include "utils/qvsr.h"
 #include "utils/wheelguard.h"
 
@@ -64,11 +65,11 @@ qvpoz* positionDisplay(QWidget* parent, int left, int top, int width, int height
 
 } // namespace
 
-Main::Main(midisr& sr, keybd& keypad, MainHost& host, QWidget* parent)
+Main::Main(UnitModel& unit, keybd& keypad, MainHost& host, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      m_sr(sr), m_keypad(keypad), m_host(host), m_panel(new QWidget(this)) {
+      m_unit(unit), m_keypad(keypad), m_host(host), m_panel(new QWidget(this)) {
     setCentralWidget(m_panel);
     // The labels' fixed widths are made for a small interface font; the platform's default
     // can be larger and would clip "Selected:" or the generator reset time.
@@ -230,7 +231,7 @@ void Main::open() {
     m_showmidi->setcaption(QStringLiteral("Midi Not Enabled"));
     m_host.midiStart();
     setmidiok(false);
-    m_sr.init();
+    m_unit.protocol().init();
     if (m_host.midiPortLost())
         setmidilost();
     else
@@ -287,8 +288,8 @@ void Main::UpdGenrst(const GeneratorReset& reset) {
     m_kgenrst->setText(m_genrst);
 }
 
-void Main::Updconfig() {
-    const std::uint8_t u0 = m_sr.Uconfig[0], u1 = m_sr.Uconfig[1], u11 = m_sr.Uconfig[11];
+void Main::Updconfig(const UnitConfiguration& config) {
+    const std::uint8_t u0 = config[0], u1 = config[1], u11 = config[11];
     const bool fitted = m_rtcFitted;
     const QString unknown = QStringLiteral("Unknown");
 
@@ -397,7 +398,7 @@ void Main::setunitsilent(bool silent) {
 }
 
 void Main::rqallconfig() {
-    m_sr.rqallconfig();
+    m_unit.requestAllConfig();
 }
 
 void Main::Showconfig() {
@@ -413,22 +414,22 @@ QString Main::editOnKeypad(const QString& text) {
     return m_keypad.text();
 }
 
-// Front-panel key: 7E 0E with the key's function and the value 1.
+// Front-panel key: the unit's key of the button (right, left, up, down).
 bool Main::key1_MouseDown(int k, int, int, bool contextual) {
     if (contextual) {
         if (k == 0) {
             const QString tc = editOnKeypad(m_lastlocate);
             if (!tc.isNull()) {
                 m_lastlocate = tc;
-                m_sr.midilocate(m_lastlocate.toStdString());
+                m_unit.locate(m_lastlocate.toStdString());
             }
         } else if (k == 1) {
             Showconfig();
         }
         return false;
     }
-    static constexpr std::uint8_t functions[] = {2, 3, 1, 4};
-    if (k >= 0 && k < 4) m_sr.cmd7e2data(0x0E, functions[k], 1);
+    if (k >= 0 && k < static_cast<int>(unitcmd::panelKeys.size()))
+        m_unit.pressKey(unitcmd::panelKeys[static_cast<std::size_t>(k)]);
     return false;
 }
 
@@ -436,17 +437,17 @@ bool Main::kgenrst_MouseDown(int, int) {
     const QString tc = editOnKeypad(m_genrst);
     if (!tc.isNull()) {
         m_genrst = tc;
-        m_sr.setgenrst(m_genrst.toStdString());
+        m_unit.setGeneratorReset(m_genrst.toStdString());
         m_kgenrst->setText(m_genrst);
     }
     return false;
 }
 
-// User configuration select: 7E 0E with function 5 and the configuration 0-3.
+// User configuration select: the configuration 0-3.
 void Main::userconfig_Change() {
     m_configtout = 2;
     if (m_userconfig->isEnabled() && m_userconfig->currentIndex() >= 0)
-        m_sr.cmd7e2data(0x0E, 5, static_cast<std::uint8_t>(m_userconfig->currentIndex()));
+        m_unit.selectUserConfig(static_cast<std::uint8_t>(m_userconfig->currentIndex()));
 }
 
 void Main::kgpio_Action() {

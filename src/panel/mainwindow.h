@@ -2,7 +2,7 @@
 // reset time and user configuration.
 #pragma once
 
-#include "protocol/receivers.h"
+#include "protocol/replies.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -15,16 +15,17 @@ class QLabel;
 class QMouseEvent;
 class QPushButton;
 class keybd;
-class midisr;
+class UnitConfiguration;
+class UnitModel;
 class qvkey;
 class qvled;
 class qvpoz;
 class MainHost;
 
-class Main : public QMainWindow, public MainReceiver {
+class Main : public QMainWindow {
     Q_OBJECT
 public:
-    Main(midisr& sr, keybd& keypad, MainHost& host, QWidget* parent = nullptr);
+    Main(UnitModel& unit, keybd& keypad, MainHost& host, QWidget* parent = nullptr);
     ~Main() override;
 
     // The open handler: LED colours, the position displays, the MIDI key and port window,
@@ -32,14 +33,16 @@ public:
     void open();
     bool isOpened() const { return m_opened; }
 
-    // Called by the reply and time code decoders.
-    void Setled(const FrontPanel& panel) override;
-    void UpdGenrst(const GeneratorReset& reset) override;
-    void Updconfig() override;
-    void Dispstd(int standard) override;
-    void setMtcdispCaption(const std::string& text) override;
-    void setMpozCaption(const std::string& text) override;
-    std::string mpozCaption() const override;
+    // What the unit reported, as the unit model's events bring it.
+    void Setled(const FrontPanel& panel);
+    void UpdGenrst(const GeneratorReset& reset);
+    // The status group from the configuration items 0, 1 and 11.
+    void Updconfig(const UnitConfiguration& config);
+    // MIDI time code rate code: 0 = 24, 1 = 25, 2 = 30 drop-frame, 3 = 30 frames per second.
+    void Dispstd(int standard);
+    void setMtcdispCaption(const std::string& text);
+    void setMpozCaption(const std::string& text);
+    std::string mpozCaption() const;
 
     void setmidiok(bool ok);
     // A remembered port or the MIDI service is gone and awaited: the MIDI key says so.
@@ -101,7 +104,7 @@ private:
     // Shows the keypad with text; returns the accepted text, or a null string on Abort.
     QString editOnKeypad(const QString& text);
 
-    midisr& m_sr;
+    UnitModel& m_unit;
     keybd& m_keypad;
     MainHost& m_host;
     bool m_opened = false;

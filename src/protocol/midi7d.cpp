@@ -1,10 +1,11 @@
 // The GPO messages (F0 7D ...): the two the GPO editor sends and the two reports the unit returns.
 #include "protocol/midi7d.h"
 
+#include "protocol/commands.h"
 #include "protocol/sysexbody.h"
-#include "utils/qvsr.h"
 
-midi7d::midi7d(Receivers& receivers, std::uint8_t id) : r(receivers), idbyte(id) {}
+midi7d::midi7d(UnitReports& reports, MidiOut& o, std::uint8_t id)
+    : r(reports), out(o), idbyte(id) {}
 
 // F0 7D id code body… F7 — code 01 GPO configuration, 02 one GPO event
 void midi7d::midistring7d(const std::string& body, std::uint8_t code) {
@@ -16,39 +17,44 @@ void midi7d::midistring7d(const std::string& body, std::uint8_t code) {
     for (std::size_t i = 0; i < body.size(); ++i)
         mb[4 + i] = static_cast<std::uint8_t>(body[i]) & 0x7F;
     mb[mb.size() - 1] = 0xF7;
-    r.out->outlong(mb);
+    out.outlong(mb);
+}
+
+void midi7d::sendConfig(const std::string& body) {
+    midistring7d(body, unitcmd::code(unitcmd::Gpo::config));
+}
+
+void midi7d::sendEvent(const std::string& body) {
+    midistring7d(body, unitcmd::code(unitcmd::Gpo::event));
 }
 
 // F0 7D id 03 c c c c H H M M S S F F F7 — GPO configuration report, bytes 8–15 the ASCII digits
 // of the go-to time; F0 7D id 04 … F7 — GPO data report. A configuration report too short to
-// hold the eight digits keeps its label but leaves the go-to caption alone; a message that ends
-// before its code byte is reported as too short.
-void midi7d::parsemidi7d(const ByteBuffer& mb, std::int32_t length) {
+// hold the eight digits keeps its label but reports no go-to time; a message that ends before
+// its code byte is reported as too short.
+void midi7d::parsemidi7d(const ByteBuffer& mb, std::int32_t length, std::int64_t arrivalNs) {
     const std::size_t len = sysexbody::messageLength(mb, length);
     const std::size_t end = sysexbody::bodyEnd(mb, length);
-    const std::string prefix = "parsesysx: " + qvsr::mb2hex(mb, len);
-    std::string label;
 
     const int code = end > 3 ? mb[3] : -1;
-    if (code == 0x03) {
-        label = " GPO Config";
-        if (end >= 16 && r.gpo->gpoVisible()) {
+    if (code == unitcmd::code(unitcmd::Gpo::configReport)) {
+        std::string gototc;
+        if (end >= 16) {
             const auto c = [&](std::size_t i) { return static_cast<char>(mb[i]); };
-            const std::string text{c(8),  c(9),  ':', c(10), c(11), ':',
-                                   c(12), c(13), ':', c(14), c(15)};
-            r.gpo->setGototcCaption(text);
+            gototc = {c(8), c(9), ':', c(10), c(11), ':', c(12), c(13), ':', c(14), c(15)};
         }
-    } else if (code == 0x04) {
-        label = " GPO Data";
+        r.gpoConfigReport(gototc);
+    } else if (code == unitcmd::code(unitcmd::Gpo::dataReport)) {
+        r.gpoDataReport();
     } else if (code >= 0) {
         static const char digits[] = "0123456789ABCDEF";
         std::string hex;
         if (code >= 16) hex += digits[code >> 4];
         hex += digits[code & 0x0F];
-        r.messages->msgBox("Unrecognised midi data - " + hex);
+        r.message("Unrecognised midi data - " + hex);
     } else {
         // F0 7D id F7: no code byte at all, which is as unrecognised as an unknown code.
-        r.messages->msgBox("Unrecognised midi data - message too short");
+        r.message("Unrecognised midi data - message too short");
     }
-    if (r.monitor->fvisible()) r.monitor->addInLine(prefix + label);
+    r.traffic(monitor::inbound(monitor::Form::sysex, std::span(mb.data(), len), arrivalNs));
 }

@@ -15,15 +15,11 @@ std::size_t packedLength(std::size_t n) {
     return n + (n + 6) / 7;
 }
 
-std::string twoDigits(std::int32_t v) {
-    return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
-}
-
 } // namespace
 
 // The assembly buffer exists from the start, so a block that arrives before init cannot
 // reach past it.
-midisr::midisr(Receivers& receivers) : r(receivers), m7d(receivers, midiidbyte) {
+midisr::midisr(UnitReports& reports, MidiOut& o) : r(reports), out(o), m7d(reports, o, midiidbyte) {
     init();
 }
 
@@ -31,60 +27,31 @@ void midisr::init() {
     sysxmb = ByteBuffer(initialAssemblySize);
 }
 
-void midisr::parsemidimb3(const ByteBuffer& block) {
+void midisr::parsemidimb3(const ByteBuffer& block, std::int64_t arrival) {
+    arrivalNs = arrival;
     if (block.empty()) return;
     if (block[0] & 0x80)
-        parsemidi(block);
+        parsemidi(block, arrival);
     else
         sysxdata(block);
 }
 
 // Status in byte 0: F8–FF real time; 8n note off, 9n note on (ignored), An poly pressure,
 // Bn control change, Cn program change, Dn channel pressure, En pitch wheel; F0–F7 system
-// common. Channel and real-time blocks only leave a monitor line, shown or not.
-void midisr::parsemidi(const ByteBuffer& block) {
+// common. Channel and real-time blocks only leave a monitor entry, listed whether the monitor
+// is shown or not.
+void midisr::parsemidi(const ByteBuffer& block, std::int64_t arrival) {
+    arrivalNs = arrival;
     if (block.empty()) return;
     const std::uint8_t status = block[0];
-    const auto line = [&](std::string_view prefix) {
-        std::string text;
-        text.reserve(prefix.size() + 3 * block.size());
-        text.append(prefix);
-        qvsr::appendHex(text, block, block.size());
-        r.monitor->addInLine(text);
-    };
-    if (status >= 0xF8) {
-        line("realtime: ");
+    if (status >= 0xF8 ||
+        ((status & 0xF0) >= 0x80 && (status & 0xF0) < 0xF0 && (status & 0xF0) != 0x90)) {
+        r.traffic(monitor::inbound(monitor::Form::channel, std::span(block.data(), block.size()),
+                                   arrivalNs));
         return;
     }
-    switch (status & 0xF0) {
-    case 0x80:
-        line("note off: ");
-        break;
-    case 0x90:
-        break;
-    case 0xA0:
-        line("poly key pressure: ");
-        break;
-    case 0xB0:
-        line("control change: ");
-        break;
-    case 0xC0:
-        line("program change: ");
-        break;
-    case 0xD0:
-        line("Channel Pressure: ");
-        break;
-    case 0xE0:
-        line("Pitch Wheel: ");
-        break;
-    case 0xF0:
-        parsesyscommon(block);
-        break;
-    default:
-        break;
-    }
+    if ((status & 0xF0) == 0xF0) parsesyscommon(block);
 }
-
 // A block is judged by its first byte; each status needs only the bytes it reads, so a quarter
 // frame (F1 dd) or a SysEx start or end that a port delivers as a short packet is not lost.
 void midisr::parsesyscommon(const ByteBuffer& block) {
@@ -150,9 +117,9 @@ void midisr::assembledEnd() {
         parsesysx(sysxmb, sysxlen);
         return;
     }
-    if (r.monitor->fvisible())
-        r.monitor->addInLine("parsesysx: message longer than " + std::to_string(sysxmb.size()) +
-                             " bytes dropped");
+    monitor::Entry e = monitor::inbound(monitor::Form::overflow, {}, arrivalNs);
+    e.note = std::to_string(sysxmb.size());
+    r.traffic(std::move(e));
 }
 
 // In-place 7-to-8-bit unpacking of a 0x7E message: F0 7E id code n, then groups of up to seven
@@ -187,73 +154,61 @@ void midisr::m7h8(ByteBuffer& mb, int count, std::size_t source, std::size_t des
 
 // F0 family … F7. Family 0x7E: the unit's replies (F0 7E id code n packed-data F7);
 // family 0x7F: real-time universal messages (MTC full frame, MMC); family 0x7D: GPO reports.
+// Every message but an acknowledgement, family 0x00 and code 7E leaves a monitor entry of its
+// bytes as they arrived, before a reply is unpacked in place.
 void midisr::parsesysx(ByteBuffer& mb, std::int32_t length) {
     const std::size_t len = sysexbody::messageLength(mb, length);
     const std::size_t end = sysexbody::bodyEnd(mb, length);
-    // The monitor line is kept only while the monitor is shown: its hex dump is built only
-    // then, before the reply is unpacked in place.
-    std::string prefix;
-    const auto dump = [&] {
-        prefix.reserve(11 + 3 * len);
-        prefix = "parsesysx: ";
-        qvsr::appendHex(prefix, mb, len);
-    };
-    if (r.monitor->fvisible()) dump();
-    const auto line = [&](const std::string& rest) {
-        if (!r.monitor->fvisible()) return;
-        if (prefix.empty()) dump();
-        r.monitor->addInLine(prefix + rest);
-    };
-    std::string label;
     const int family = end > 1 ? mb[1] : -1;
+    const auto entry = [&] {
+        return monitor::inbound(monitor::Form::sysex, std::span(mb.data(), len), arrivalNs);
+    };
 
     switch (family) {
     case 0x00:
         return;
     case 0x7D:
-        m7d.parsemidi7d(mb, static_cast<std::int32_t>(len));
+        m7d.parsemidi7d(mb, static_cast<std::int32_t>(len), arrivalNs);
         return;
     case 0x7E: {
         const int code = end > 3 ? mb[3] : -1;
-        if (code == 0x7E) return;
-        if (code == 0x7F) {
-            r.monitor->incack();
-            if (r.setup) r.setup->acknowledged();
+        if (code == unitcmd::code(unitcmd::Reply::ignored)) return;
+        if (code == unitcmd::code(unitcmd::Reply::acknowledge)) {
+            r.acknowledged();
             return;
         }
-        if (code >= 0) decodeReply(mb, end, label);
-        if (r.monitor->fvisible()) line(label + " " + r.main->mpozCaption());
+        monitor::Entry e = entry();
+        if (code >= 0) decodeReply(mb, end);
+        r.traffic(std::move(e));
         return;
     }
     case 0x7F: {
-        const int sub = end > 3 ? mb[3] : -1;
-        if (sub == 0x01) {
-            fullFrame(mb, end);
-            label = " Full Position";
-        } else if (sub == 0x06) {
-            label = " Midi Command";
-        } else if (sub == 0x07) {
-            label = " Midi Tally";
-        }
-        break;
+        monitor::Entry e = entry();
+        if (end > 3 && mb[3] == 0x01) fullFrame(mb, end);
+        r.traffic(std::move(e));
+        return;
     }
     default:
-        break;
+        r.traffic(entry());
+        return;
     }
-    line(label);
 }
 
 // F0 7F id 01 01 hr mn sc fr F7 — MIDI time code full message; hr = 0rrhhhhh (rr = rate code).
 void midisr::fullFrame(const ByteBuffer& mb, std::size_t end) {
     if (end < 9) return;
-    const std::string text = twoDigits(mb[5] & 0x1F) + ":" + twoDigits(mb[6]) + ":" +
-                             twoDigits(mb[7]) + ":" + twoDigits(mb[8]);
-    r.main->setMtcdispCaption(text);
-    if (r.gpo->gpoVisible()) r.main->setMpozCaption(text);
-    r.main->Dispstd((mb[5] >> 5) & 3);
+    TimecodePosition p;
+    p.hours = mb[5] & 0x1F;
+    p.minutes = mb[6];
+    p.seconds = mb[7];
+    p.frames = mb[8];
+    p.rateCode = (mb[5] >> 5) & 3;
+    p.monoNs = arrivalNs;
+    r.fullFrame(p);
 }
 
-// A 0x7E reply, unpacked here so that data byte dj sits at 5 + j:
+// A 0x7E reply, unpacked here so that data byte dj sits at 5 + j (the other codes, 27-2B and
+// 2D, are only listed in the monitor):
 //   21 revision: d0 d1 hardware, d2–d5 core, d6–d9 main processor (n = 6 when absent)
 //   25 unit configuration: d0 start index, d1… values for that index on
 //   26 interface configuration, 2C MIDI configuration: not kept
@@ -262,7 +217,7 @@ void midisr::fullFrame(const ByteBuffer& mb, std::size_t end) {
 //   40 generator reset: d0–d3 BCD hours, minutes, seconds, frames
 // A reply whose data count is too small for its fields, or whose packed data does not lie
 // inside the message, keeps its label but is not acted on.
-void midisr::decodeReply(ByteBuffer& mb, std::size_t end, std::string& label) {
+void midisr::decodeReply(ByteBuffer& mb, std::size_t end) {
     m72h8(mb);
     const std::size_t n = end > 4 ? mb[4] : 0;
     const bool whole = end > 4 && 5 + packedLength(n) <= end;
@@ -270,70 +225,35 @@ void midisr::decodeReply(ByteBuffer& mb, std::size_t end, std::string& label) {
     const auto d = [&](std::size_t j) { return mb[5 + j]; };
     const auto h = [&](std::size_t j) { return qvsr::byte2hex(d(j)); };
 
+    using unitcmd::Reply;
     switch (mb[3]) {
-    case 0x21: {
-        label = " revision data";
+    case unitcmd::code(Reply::revision): {
         if (!has(6)) break;
         const std::string core = "Core " + h(2) + "." + h(3) + " Build " + h(4) + "." + h(5) +
                                  " HW " + h(0) + "." + h(1);
         const std::string main =
             has(10) ? "Main " + h(6) + "." + h(7) + " Build " + h(8) + "." + h(9) : "";
-        r.unitInfo->setCorerevCaption(core);
-        r.unitInfo->setMainrevCaption(main);
-        if (r.setup) r.setup->revisionArrived(core, main);
+        r.revision(core, main);
         break;
     }
-    case 0x25:
-        label = " unit config";
+    case unitcmd::code(Reply::unitConfig):
         if (!has(1)) break;
-        // An index past the image throws OutOfBounds: the values before it stay stored and the
-        // window updates and the monitor line are skipped.
-        for (std::size_t i = 0; i + 1 < n; ++i)
-            Uconfig[d(0) + i] = d(1 + i);
-        r.config->Updconf();
-        r.main->Updconfig();
-        if (r.setup) r.setup->configItemsArrived(d(0), std::span(mb.data() + 6, n - 1));
+        // An index past the image throws OutOfBounds where it is stored: the values before it
+        // stay stored, and the updates and the monitor entry are skipped.
+        r.configItems(d(0), std::span(mb.data() + 6, n - 1));
         break;
-    case 0x26:
-        label = " interface config data";
-        r.config->Updconf();
+    case unitcmd::code(Reply::interfaceConfig):
+    case unitcmd::code(Reply::midiConfig):
+        r.otherConfig(mb[3]);
         break;
-    case 0x27:
-        label = " Sync Error";
+    case unitcmd::code(Reply::frontPanel):
+        if (has(FrontPanel::dataCount)) r.frontPanel(FrontPanel::fromData(&mb[5]));
         break;
-    case 0x28:
-        label = " System Status";
+    case unitcmd::code(Reply::gpInOut):
+        if (has(2)) r.gpInOut(d(0), d(1));
         break;
-    case 0x29:
-        label = " Error Message";
-        break;
-    case 0x2A:
-        label = " RS422 Status";
-        break;
-    case 0x2B:
-        label = " RS422 Rec Rdy";
-        break;
-    case 0x2C:
-        label = " midi config data";
-        r.config->Updconf();
-        break;
-    case 0x2D:
-        label = " Midi Rec Rdy";
-        break;
-    case 0x2E:
-        label = "Front panel LED data";
-        if (has(FrontPanel::dataCount)) r.main->Setled(FrontPanel::fromData(&mb[5]));
-        break;
-    case 0x2F:
-        label = " GP In/out data";
-        if (!has(2)) break;
-        r.unitInfo->gpinDisplay(d(0));
-        gpoutdata = d(1);
-        if (r.gpo->gpoVisible()) r.gpo->Updgpoutdata();
-        break;
-    case 0x40:
-        label = "GenRst TC";
-        if (has(4)) r.main->UpdGenrst({{d(0), d(1), d(2), d(3)}});
+    case unitcmd::code(Reply::generatorReset):
+        if (has(4)) r.generatorReset({{d(0), d(1), d(2), d(3)}});
         break;
     default:
         break;

@@ -50,7 +50,7 @@ void midisr::midi8bit(ByteBuffer mb) {
     h82m7(mb);
     mb[total - 1] = 0xF7;
     mb.resize(total);
-    r.out->outlong(mb);
+    out.outlong(mb);
 }
 
 // F0 7E id code n packed-data F7 — data of up to 29 bytes (the working buffer's room); data
@@ -86,12 +86,9 @@ void midisr::rqconfig(std::uint8_t code, std::uint8_t start) {
 // The whole configuration and the revision: 7E 15 from 0 and 8, 7E 16 from 0, 8 and 16,
 // 7E 1C from 0 and 8, then the revision request 7E 11.
 void midisr::rqallconfig() {
-    static constexpr std::uint8_t requests[][2] = {
-        {0x15, 0}, {0x15, 8}, {0x16, 0}, {0x16, 8}, {0x16, 16}, {0x1C, 0}, {0x1C, 8},
-    };
-    for (const auto& r : requests)
-        rqconfig(r[0], r[1]);
-    cmd7e(0x11);
+    for (const auto& request : unitcmd::refreshRequests)
+        rqconfig(unitcmd::code(request.code), request.start);
+    requestRevision();
 }
 
 // F0 7E id code 02 b c 00 F7
@@ -102,17 +99,17 @@ void midisr::cmd7e2data(std::uint8_t code, std::uint8_t b, std::uint8_t c) {
 // F0 7E id code 02 item value 00 F7, then F0 7E id 07 00 F7
 void midisr::setconfig(std::uint8_t code, std::uint8_t item, std::uint8_t value) {
     send7e(code, {item, value});
-    cmd7e(0x07);
+    cmd7e(unitcmd::code(unitcmd::Command::storeConfig));
 }
 
 // F0 7E id 05 02 item value 00 F7, then F0 7E id 07 00 F7 — set one unit-configuration item
 void midisr::setunitconfig(std::uint8_t item, std::uint8_t value) {
-    setconfig(0x05, item, value);
+    setconfig(unitcmd::code(unitcmd::Command::setUnitConfig), item, value);
 }
 
 bool midisr::refusedHours(const std::string& tc) {
     if (qvsr::hoursInDay(tc)) return false;
-    r.messages->msgBox("The timecode " + tc + " has hours above 23. Nothing was sent.");
+    r.message("The timecode " + tc + " has hours above 23. Nothing was sent.");
     return true;
 }
 
@@ -121,8 +118,9 @@ bool midisr::refusedHours(const std::string& tc) {
 void midisr::setgenrst(const std::string& tc) {
     if (refusedHours(tc)) return;
     const std::size_t last = tc.size() >= 2 ? tc.size() - 2 : 0;
-    send7e(0x20, {qvsr::str2bcd(tc, 0), qvsr::str2bcd(tc, 3), qvsr::str2bcd(tc, 6),
-                  qvsr::str2bcd(tc, last)});
+    send7e(unitcmd::code(unitcmd::Command::setGeneratorReset),
+           {qvsr::str2bcd(tc, 0), qvsr::str2bcd(tc, 3), qvsr::str2bcd(tc, 6),
+            qvsr::str2bcd(tc, last)});
 }
 
 // F0 7F id 06 44 06 01 hr mn sc fr 00 F7 — MMC locate to a target: plain binary fields, the
@@ -145,17 +143,63 @@ void midisr::midilocate(const std::string& tc) {
                   seven(f.frames),
                   0x00,
                   0xF7};
-    r.out->outlong(mb);
+    out.outlong(mb);
 }
 
 // F0 7F id 06 42 01 field F7 — MMC read of one field
 void midisr::mmcread(std::uint8_t field) {
     ByteBuffer mb{0xF0, 0x7F, midiidbyte, 0x06, 0x42, 0x01, static_cast<std::uint8_t>(field & 0x7F),
                   0xF7};
-    r.out->outlong(mb);
+    out.outlong(mb);
 }
 
 // F0 7E id 0A 01 bits 00 F7 — switch the general-purpose outputs (bit k-1 = output k)
 void midisr::setgpout(std::uint8_t bits) {
-    send7e(0x0A, {bits});
+    send7e(unitcmd::code(unitcmd::Command::setOutputs), {bits});
+}
+
+void midisr::pressKey(unitcmd::Key key) {
+    cmd7e2data(unitcmd::code(unitcmd::Command::frontPanel), unitcmd::code(key), 1);
+}
+
+void midisr::selectUserConfig(std::uint8_t n) {
+    cmd7e2data(unitcmd::code(unitcmd::Command::frontPanel),
+               unitcmd::code(unitcmd::Function::userConfig), n);
+}
+
+void midisr::pollDisplay() {
+    cmd7e2data(unitcmd::code(unitcmd::Command::frontPanel),
+               unitcmd::code(unitcmd::Function::display), 1);
+}
+
+void midisr::requestDisplay() {
+    cmd7e(unitcmd::code(unitcmd::Command::requestDisplay));
+}
+
+void midisr::requestGeneratorReset() {
+    cmd7e(unitcmd::code(unitcmd::Command::requestGeneratorReset));
+}
+
+void midisr::requestRevision() {
+    cmd7e(unitcmd::code(unitcmd::Command::requestRevision));
+}
+
+void midisr::requestUnitConfig(std::uint8_t start) {
+    rqconfig(unitcmd::code(unitcmd::Command::requestUnitConfig), start);
+}
+
+// Hour, minute, second, year (last two digits), month, day of month, day of week, each BCD.
+std::array<std::uint8_t, 7> midisr::clockBytes(const ClockTime& t) {
+    return {qvsr::int2bcd(t.hour),     qvsr::int2bcd(t.minute), qvsr::int2bcd(t.second),
+            qvsr::int2bcd(t.year),     qvsr::int2bcd(t.month),  qvsr::int2bcd(t.day),
+            qvsr::int2bcd(t.dayOfWeek)};
+}
+
+void midisr::setClock(const ClockTime& t) {
+    const auto b = clockBytes(t);
+    mb7esend(unitcmd::code(unitcmd::Command::setClock), ByteBuffer(b.data(), b.size()));
+}
+
+void midisr::setDisplaySource(std::uint8_t index) {
+    setunitconfig(unitcmd::displaySourceItem, index);
 }

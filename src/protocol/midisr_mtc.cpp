@@ -5,10 +5,6 @@
 
 namespace {
 
-std::string twoDigits(std::int32_t v) {
-    return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
-}
-
 // Frames per second for an MTC rate code: 24, 25, 30 drop-frame, 30.
 std::int32_t frameCount(std::int32_t rateCode) {
     switch (rateCode) {
@@ -23,24 +19,37 @@ std::int32_t frameCount(std::int32_t rateCode) {
 
 } // namespace
 
+std::string TimecodePosition::text() const {
+    std::string t;
+    t.reserve(11);
+    const auto two = [&t](std::int32_t v) {
+        t += static_cast<char>('0' + v / 10);
+        t += static_cast<char>('0' + v % 10);
+    };
+    two(hours);
+    t += ':';
+    two(minutes);
+    t += ':';
+    two(seconds);
+    t += ':';
+    two(frames);
+    return t;
+}
+
 // Quarter-frame data byte 0ppp dddd: pieces 0/1 frames low/high nibble, 2/3 seconds, 4/5
 // minutes, 6/7 hours; piece 7 carries 0 r r h (rr rate code, h hour bit 4). A position is
-// complete, shown and checked when piece 7 arrives.
+// complete, reported and checked when piece 7 arrives.
 void midisr::parseMTC(std::uint8_t b) {
     const std::int32_t p = b / 16;
     const std::int32_t d = b & 0x0F;
-    MonitorReceiver& mon = *r.monitor;
 
-    if (p != ((mtclast + 1) & 7)) mon.pointerr();
+    QuarterFrame q;
+    q.data = b;
+    q.piece = p;
+    q.inSequence = p == ((mtclast + 1) & 7);
+    q.monoNs = arrivalNs;
     mtclast = p;
-
-    if (mon.mtcboxVisible()) {
-        const int selected = mon.allmtcIndex();
-        if ((selected == 8 || selected == p) && (mon.mtccaptureChecked() || mtcindex != 0)) {
-            mon.setMtcstr(mtcindex, qvsr::byte2hex(b));
-            mtcindex = mtcindex >= 23 ? 0 : mtcindex + 1;
-        }
-    }
+    r.quarterFrame(q);
 
     switch (p) {
     case 0:
@@ -73,9 +82,13 @@ void midisr::parseMTC(std::uint8_t b) {
     }
     if (p != 7) return;
 
-    const std::string text =
-        twoDigits(qfh) + ":" + twoDigits(qfm) + ":" + twoDigits(qfs) + ":" + twoDigits(qff);
-    if (mon.mtccaptureChecked()) mon.addInLine("MTCpoz: " + text);
+    TimecodePosition pos;
+    pos.hours = static_cast<std::uint8_t>(qfh);
+    pos.minutes = static_cast<std::uint8_t>(qfm);
+    pos.seconds = static_cast<std::uint8_t>(qfs);
+    pos.frames = static_cast<std::uint8_t>(qff);
+    pos.rateCode = qfstd;
+    pos.monoNs = arrivalNs;
 
     // One complete position spans two frames.
     const std::int32_t count = frameCount(qfstd);
@@ -86,15 +99,15 @@ void midisr::parseMTC(std::uint8_t b) {
     }
     if (lastsec > 59) lastsec = 0;
     if (qff != lastfrm) {
-        mon.Frmerr();
+        pos.frameError = true;
         lastfrm = qff;
     }
     if (qfs != lastsec) {
-        mon.Secerr();
+        pos.secondError = true;
         lastsec = qfs;
     }
 
-    r.main->setMtcdispCaption(text);
-    if (r.gpo->gpoVisible()) r.main->setMpozCaption(text);
-    r.main->Dispstd(qfstd);
+    const std::uint8_t fields[] = {pos.hours, pos.minutes, pos.seconds, pos.frames};
+    r.traffic(monitor::inbound(monitor::Form::position, fields, arrivalNs));
+    r.position(pos);
 }

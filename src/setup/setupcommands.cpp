@@ -1,9 +1,9 @@
 // The three unit setup commands: file dialogs, difference list and messages over the transfer.
 #include "setup/setupcommands.h"
 
-#include "configedit/definitionfile.h"
-#include "utils/dialogs.h"
+#include "files/definitionfile.h"
 #include "setup/setuptransfer.h"
+#include "utils/dialogs.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,7 +3,7 @@
 // setup file and the transfer.
 #pragma once
 
-#include "setup/setupfile.h"
+#include "files/setupfile.h"
 
 #include <QObject>
 #include <QString>

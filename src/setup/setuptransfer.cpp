@@ -1,23 +1,30 @@
 // Reads configuration items from the unit and writes them back, paced.
 #include "setup/setuptransfer.h"
 
-#include "protocol/midisr.h"
+#include "unit/unitmodel.h"
 
 #include <set>
 
 namespace {
 
-// Unit-configuration requests: command 7E 15 with a start index, answered by 7E 25 with the
-// start index and the eight values from it on.
-constexpr std::uint8_t requestUnitConfig = 0x15;
-constexpr std::uint8_t requestRevision = 0x11;
+// A unit-configuration request with a start index is answered with the start index and the
+// eight values from it on.
 constexpr std::size_t itemsPerReply = 8;
 // Every item goes as 7E 05 item value then 7E 07; the unit acknowledges each command.
 constexpr int acksPerItem = 2;
 
 } // namespace
 
-SetupTransfer::SetupTransfer(midisr& sr_, QObject* parent) : QObject(parent), sr(sr_) {
+SetupTransfer::SetupTransfer(UnitModel& model, QObject* parent) : QObject(parent), unit(model) {
+    connect(&unit, &UnitModel::configurationChanged, this,
+            [this](std::size_t start, std::size_t count) {
+                std::vector<std::uint8_t> values;
+                for (std::size_t i = 0; i < count; ++i)
+                    values.push_back(unit.configItem(start + i));
+                configItemsArrived(start, values);
+            });
+    connect(&unit, &UnitModel::revisionChanged, this, &SetupTransfer::revisionArrived);
+    connect(&unit, &UnitModel::acknowledgementArrived, this, &SetupTransfer::acknowledged);
     replyTimer.setSingleShot(true);
     paceTimer.setSingleShot(true);
     connect(&replyTimer, &QTimer::timeout, this, &SetupTransfer::readTimedOut);
@@ -39,7 +46,7 @@ void SetupTransfer::startRead(const std::vector<std::uint8_t>& items, bool withR
     wantRevision = withRevision;
     retried = false;
     phase = Phase::reading;
-    if (wantRevision) sr.cmd7e(requestRevision);
+    if (wantRevision) unit.requestRevision();
     requestMissing();
     replyTimer.start(timing.replyTimeoutMs);
     // Nothing asked for: done at once (from the event loop, like every other end).
@@ -71,7 +78,7 @@ void SetupTransfer::requestMissing() {
     for (std::size_t i = 0; i < wanted.size(); ++i)
         if (wanted[i] && !got[i]) starts.insert(i - i % itemsPerReply);
     for (std::size_t start : starts)
-        sr.rqconfig(requestUnitConfig, static_cast<std::uint8_t>(start));
+        unit.requestUnitConfig(static_cast<std::uint8_t>(start));
 }
 
 void SetupTransfer::readTimedOut() {
@@ -79,7 +86,7 @@ void SetupTransfer::readTimedOut() {
     if (!retried) {
         // A request or reply can be lost on a busy link: ask once more for what is missing.
         retried = true;
-        if (wantRevision && result.revision.empty()) sr.cmd7e(requestRevision);
+        if (wantRevision && result.revision.empty()) unit.requestRevision();
         requestMissing();
         replyTimer.start(timing.replyTimeoutMs);
         return;
@@ -133,7 +140,7 @@ void SetupTransfer::sendNext() {
     acksForItem = 0;
     ++result.sent;
     paceTimer.start(timing.ackGapMs);
-    sr.setunitconfig(item, value);
+    unit.sendConfigItem(item, value);
 }
 
 void SetupTransfer::checkComplete() {

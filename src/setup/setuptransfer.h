@@ -1,9 +1,7 @@
 // Reads configuration items from the unit and writes them back, paced: the sequencing behind
-// saving, restoring and comparing a unit setup. Talks to the unit only through the protocol's
-// builders and hears it through SetupReceiver; needs nothing above Qt Core.
+// saving, restoring and comparing a unit setup. Talks to the unit and hears it only through the
+// unit model; needs nothing above Qt Core.
 #pragma once
-
-#include "protocol/receivers.h"
 
 #include <QObject>
 #include <QTimer>
@@ -13,12 +11,13 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-class midisr;
+class UnitModel;
 
-class SetupTransfer : public QObject, public SetupReceiver {
+class SetupTransfer : public QObject {
     Q_OBJECT
 public:
     struct Timing {
@@ -44,8 +43,8 @@ public:
         int acknowledgements = 0;
     };
 
-    // sr sends the requests and items; the caller points sr's Receivers::setup at this object.
-    explicit SetupTransfer(midisr& sr, QObject* parent = nullptr);
+    // The model sends the requests and items, and reports the replies.
+    explicit SetupTransfer(UnitModel& model, QObject* parent = nullptr);
 
     void setTiming(Timing t) { timing = t; }
     bool busy() const { return phase != Phase::idle; }
@@ -64,17 +63,17 @@ public:
     // The result of the last read or restore, complete once finished() was emitted.
     const Outcome& outcome() const { return result; }
 
-    // SetupReceiver (called from the reply decoder, on the GUI thread).
-    void configItemsArrived(std::size_t start, std::span<const std::uint8_t> values) override;
-    void acknowledged() override;
-    void revisionArrived(const std::string& core, const std::string& main) override;
-
 signals:
     // Emitted from the event loop, never from inside the decoder.
     void finished();
 
 private:
     enum class Phase { idle, reading, sending };
+
+    // What the unit reported (from the model, inside the reply decoder).
+    void configItemsArrived(std::size_t start, std::span<const std::uint8_t> values);
+    void acknowledged();
+    void revisionArrived(const std::string& core, const std::string& main);
 
     void startRead(const std::vector<std::uint8_t>& items, bool withRevision);
     void requestMissing();
@@ -83,7 +82,7 @@ private:
     void checkComplete();
     void finish();
 
-    midisr& sr;
+    UnitModel& unit;
     Timing timing;
     Phase phase = Phase::idle;
     Outcome result;

@@ -1,8 +1,7 @@
 // The launcher: set the unit's clock to the computer's and quit, or go on to the panel.
 #include "unitinfo/flash.h"
 
-#include "protocol/midisr.h"
-#include "unitinfo/rtcmessage.h"
+#include "unit/unitmodel.h"
 #include "unitinfo/unitinfohost.h"
 #include "utils/anchors.h"
 #include "utils/dialogs.h"
@@ -17,8 +16,8 @@ static void initResources() {
     Q_INIT_RESOURCE(unitinfo);
 }
 
-flash::flash(midisr& s, LauncherHost& h, QWidget* parent)
-    : QWidget(parent, Qt::Window), sr(s), host(h) {
+flash::flash(UnitModel& u, LauncherHost& h, QWidget* parent)
+    : QWidget(parent, Qt::Window), unit(u), host(h) {
     setWindowTitle(QStringLiteral("Untitled"));
     setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowTitleHint);
@@ -86,7 +85,7 @@ void flash::BevelButton1_Action() {
         dialogs::message(QStringLiteral("No Midi Output"));
         return;
     }
-    sr.mb7esend(0x0F, rtc::rtcBytes(host.now()));
+    unit.setClock(host.now());
     QElapsedTimer noted;
     noted.start();
     host.Midiclose();

@@ -7,13 +7,13 @@
 
 class QLabel;
 class QPushButton;
-class midisr;
+class UnitModel;
 class LauncherHost;
 
 class flash : public QWidget {
     Q_OBJECT
 public:
-    flash(midisr& sr, LauncherHost& host, QWidget* parent = nullptr);
+    flash(UnitModel& unit, LauncherHost& host, QWidget* parent = nullptr);
 
     // The launcher picture, loaded once from the program's resources.
     static const QImage& ur422();
@@ -42,7 +42,7 @@ private:
     void krun_Action();
     void finishShow();
 
-    midisr& sr;
+    UnitModel& unit;
     LauncherHost& host;
     bool quitting = false;
     bool pendingShow = false;

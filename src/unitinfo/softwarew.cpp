@@ -2,8 +2,7 @@
 #include "unitinfo/softwarew.h"
 
 #include "controls/led8h.h"
-#include "protocol/midisr.h"
-#include "unitinfo/rtcmessage.h"
+#include "unit/unitmodel.h"
 #include "unitinfo/unitinfohost.h"
 #include "utils/anchors.h"
 
@@ -48,8 +47,8 @@ void fitRevisionFont(QLabel* label) {
 
 } // namespace
 
-softwarew::softwarew(midisr& s, UnitInfoHost& h, QWidget* parent)
-    : QWidget(parent, Qt::Window), sr(s), host(h) {
+softwarew::softwarew(UnitModel& u, UnitInfoHost& h, QWidget* parent)
+    : QWidget(parent, Qt::Window), unit(u), host(h) {
     setWindowTitle(QStringLiteral("Software Revision"));
     setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowTitleHint);
@@ -69,6 +68,13 @@ softwarew::softwarew(midisr& s, UnitInfoHost& h, QWidget* parent)
     mainrev->setGeometry(21 - 16, 53 - 10, 166, 16);
     fitRevisionFont(corerev);
     fitRevisionFont(mainrev);
+    connect(&unit, &UnitModel::revisionChanged, this,
+            [this](const std::string& core, const std::string& main) {
+                setCorerevCaption(core);
+                setMainrevCaption(main);
+            });
+    connect(&unit, &UnitModel::gpioChanged, this,
+            [this](std::uint8_t inputs, std::uint8_t) { gpinDisplay(inputs); });
     vlabel1 = new QLabel(QStringLiteral("version"), this);
     anchors->place(vlabel1, {8, 81, 197, 20});
     // The strips lay their lamps out for the width given here and then take their own size,
@@ -117,7 +123,7 @@ void softwarew::toggleFromMenu() {
     raise();
     activateWindow();
     host.setFupdate(true);
-    sr.cmd7e(0x11);
+    unit.requestRevision();
 }
 
 void softwarew::testOut() {
@@ -137,18 +143,18 @@ void softwarew::gpinDisplay(std::uint8_t bits) {
 }
 
 bool softwarew::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == revbox && event->type() == QEvent::MouseButtonPress) sr.cmd7e(0x11);
+    if (watched == revbox && event->type() == QEvent::MouseButtonPress) unit.requestRevision();
     return QWidget::eventFilter(watched, event);
 }
 
 void softwarew::gpout_action(std::uint8_t pattern) {
     if (!host.outputOpen()) return;
-    sr.setgpout(pattern);
+    unit.setOutputs(pattern);
 }
 
 // F0 7E id 0F 07 hh mm ss yy mo dd dw 00 F7 — set the real-time clock (BCD bytes).
 void softwarew::ksetrtc_Action() {
-    sr.mb7esend(0x0F, rtc::rtcBytes(host.now()));
+    unit.setClock(host.now());
 }
 
 void softwarew::PushButton1_Action() {

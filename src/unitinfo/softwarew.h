@@ -1,21 +1,22 @@
 // The unit information window: revisions, input and output strips, clock setting, version.
 #pragma once
 
-#include "protocol/receivers.h"
-
 #include <QWidget>
+
+#include <cstdint>
+#include <string>
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class led8h;
-class midisr;
+class UnitModel;
 class UnitInfoHost;
 
-class softwarew : public QWidget, public UnitInfoReceiver {
+class softwarew : public QWidget {
     Q_OBJECT
 public:
-    softwarew(midisr& sr, UnitInfoHost& host, QWidget* parent = nullptr);
+    softwarew(UnitModel& unit, UnitInfoHost& host, QWidget* parent = nullptr);
 
     // View -> Test: hides the window if it is showing, otherwise shows it, pauses the display
     // poll and asks for the revisions.
@@ -23,10 +24,10 @@ public:
     // Test -> GPO Out: one step of the output strip's test sequence.
     void testOut();
 
-    // UnitInfoReceiver
-    void setCorerevCaption(const std::string& text) override;
-    void setMainrevCaption(const std::string& text) override;
-    void gpinDisplay(std::uint8_t bits) override;
+    // The revision labels and the input strip, as the unit model reports them.
+    void setCorerevCaption(const std::string& text);
+    void setMainrevCaption(const std::string& text);
+    void gpinDisplay(std::uint8_t bits);
 
     QGroupBox* revbox;
     QLabel* corerev;
@@ -49,6 +50,6 @@ private:
     void ksetrtc_Action();
     void PushButton1_Action();
 
-    midisr& sr;
+    UnitModel& unit;
     UnitInfoHost& host;
 };

@@ -4,16 +4,18 @@
 #include "app/appcontext.h"
 #include "app/guidewindow.h"
 #include "app/menubar1.h"
-#include "app/simulatedservice.h"
 #include "configedit/configw.h"
 #include "controls/qvkey.h"
+#include "controls/qvled.h"
 #include "controls/qvpoz.h"
 #include "gpo/gpow.h"
 #include "midi/inprocessmidiservice.h"
-#include "midi/midiio.h"
-#include "midi/midiioui.h"
-#include "midi/monitorlist.h"
+#include "midi/simulatedservice.h"
+#include "midiwindow/midiio.h"
+#include "midiwindow/midiioui.h"
+#include "midiwindow/monitorlist.h"
 #include "panel/mainwindow.h"
+#include "unit/unitmodel.h"
 #include "unitinfo/flash.h"
 #include "unitinfo/softwarew.h"
 #include "utils/qvsr.h"
@@ -77,8 +79,8 @@ TEST_F(Panel, StartsWithTheLauncherAloneAndTheOtherWindowsCreatedHidden) {
     EXPECT_FALSE(context->gpo().isVisible());
     EXPECT_FALSE(context->hasConfigw());
     // Opening the main window opened the ports and prepared the protocol module.
-    EXPECT_TRUE(context->midi().inputOpen());
-    EXPECT_TRUE(context->midi().outputOpen());
+    EXPECT_TRUE(context->link().inputOpen());
+    EXPECT_TRUE(context->link().outputOpen());
     EXPECT_EQ(service.connectedSource, std::optional<std::size_t>(0));
     EXPECT_TRUE(context->main().windowTitle().startsWith("RX-9 "));
 
@@ -269,7 +271,7 @@ TEST_F(Panel, AReplyReachingPastTheConfigurationIsReportedOnceAndThePanelGoesOn)
     service.feed(0, {0xF0, 0x7E, 0x7F, 0x25, 0x09, 0x7C, 1, 2, 3, 4, 5, 6, 0x40, 7, 8, 0x00, 0xF7});
     EXPECT_EQ_EVENTUALLY(dlg.messages, QStringList{"An OutOfBounds Exception error has occurred!"},
                          5000);
-    EXPECT_EQ(context->protocol().Uconfig[256], 5);
+    EXPECT_EQ(context->unit().configItem(256), 5);
     // The panel still decodes what comes next.
     service.feed(0, {0xF0, 0x7E, 0x7F, 0x40, 0x04, 0x01, 0x00, 0x59, 0x24, 0x00, 0xF7});
     EXPECT_EQ_EVENTUALLY(context->main().kgenrst()->text(), QString("01:00:59:24"), 5000);
@@ -286,7 +288,7 @@ TEST_F(Panel, RepeatsOfAMessageWhileItsBoxIsUpAreCountedNotPiledUp) {
         const MonitorRows& rows = context->midi().ui().eListin->rows();
         int n = 0;
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows.row(i).find("F0 7D 7F 09 F7") != std::string_view::npos) ++n;
+            if (rows.text(i).find("F0 7D 7F 09 F7") != std::string::npos) ++n;
         return n;
     };
     bool repeated = false;
@@ -343,7 +345,7 @@ TEST_F(Panel, SetToPcTimeWithoutAnOutputSaysSoAndTheProgramGoesOn) {
                                            QStringLiteral(RX9_DEFINITION_FILE));
     context->start();
     waitForLauncher();
-    ASSERT_FALSE(context->midi().outputOpen());
+    ASSERT_FALSE(context->link().outputOpen());
     QTest::mouseClick(context->launcher().BevelButton1, Qt::LeftButton);
     EXPECT_EQ(dlg.messages, QStringList{"No Midi Output"});
     EXPECT_TRUE(context->launcher().isVisible());
@@ -438,6 +440,83 @@ TEST_F(Panel, EveryMenuCommandTheGuideNamesIsInTheMenus) {
         }
     }
     EXPECT_GE(named, 10);
+}
+
+// What the unit reports reaches the windows through the unit model: the main window's front
+// panel, generator-reset time and time code (the big display follows the time code only while
+// the GPO editor shows), and the main window's position beside each reply in the MIDI window.
+TEST_F(Panel, RepliesFromTheWireReachTheWindowsThroughTheUnitModel) {
+    InProcessMidiService& service = startWithInProcessUnit();
+    Main& main = context->main();
+    midiio& midi = context->midi();
+    midi.setvisible(true);
+    // Front panel: lamps A5 and mode 83 travel with their high bits in the group bytes.
+    service.feed(0, {0xF0, 0x7E, 0x7F, 0x2E, 0x0B, 0x25, 0x30, 0x31, 0x30, 0x32, 0x30, 0x33, 0x40,
+                     0x30, 0x34, 0x20, 0x03, 0x01, 0xF7});
+    EXPECT_EQ_EVENTUALLY(main.mpoz()->caption(), QString("01:02:03:04"), 2000);
+    EXPECT_TRUE(main.displed(0)->lit());
+    EXPECT_TRUE(main.stdled(3)->lit());
+    EXPECT_EQ(main.userconfig()->currentIndex(), 2);
+    EXPECT_EQ(main.rtcfit()->text(), "Fitted");
+    EXPECT_EQ(main.disp()->text(), "3: LTC Position");
+
+    service.feed(0, {0xF0, 0x7E, 0x7F, 0x40, 0x04, 0x01, 0x02, 0x03, 0x04, 0x00, 0xF7});
+    EXPECT_EQ_EVENTUALLY(main.kgenrst()->text(), QString("01:02:03:04"), 2000);
+    EXPECT_EQ(midi.ui().eListin->rows().text(0),
+              "parsesysx: F0 7E 7F 40 04 01 02 03 04 00 F7 GenRst TC 01:02:03:04");
+
+    // A full frame at 30 drop-frame: the MTC display and the standard follow, the big display
+    // keeps the unit's own text while the GPO editor is hidden.
+    service.feed(0, {0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x4A, 0x14, 0x1E, 0x0C, 0xF7});
+    EXPECT_EQ_EVENTUALLY(main.mtcdisp()->caption(), QString("10:20:30:12"), 2000);
+    EXPECT_EQ(main.mtcstd()->text(), "SMPTE Drop");
+    EXPECT_EQ(main.mpoz()->caption(), "01:02:03:04");
+
+    // With the GPO editor shown both follow, from quarter frames and from full frames.
+    context->showGpo();
+    const int pieces[8] = {0x0C, 0x11, 0x24, 0x31, 0x4A, 0x50, 0x61, 0x76}; // 01:10:20:28, 30 fps
+    for (int p : pieces)
+        service.feed(0, {0xF1, static_cast<std::uint8_t>(p)});
+    EXPECT_EQ_EVENTUALLY(main.mtcdisp()->caption(), QString("01:10:20:28"), 2000);
+    EXPECT_EQ(main.mpoz()->caption(), "01:10:20:28");
+    EXPECT_EQ(main.mtcstd()->text(), "SMPTE Non Drop");
+    service.feed(0, {0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x17, 0x3B, 0x3B, 0x17, 0xF7}); // 24 fps
+    EXPECT_EQ_EVENTUALLY(main.mpoz()->caption(), QString("23:59:59:23"), 2000);
+    EXPECT_EQ(main.mtcdisp()->caption(), "23:59:59:23");
+    EXPECT_EQ(main.mtcstd()->text(), "Film 24");
+}
+
+// A connection the MIDI service refuses shows as not open, is said, leaves its line in the
+// monitor and is not remembered in rx-9.ini; accepted later, it is.
+TEST_F(Panel, ARefusedConnectShowsClosedAndIsNotSaved) {
+    auto service = std::make_unique<InProcessMidiService>();
+    InProcessMidiService* raw = service.get();
+    raw->addSource({"RX-9", "USB MIDI", ""});
+    raw->addDestination({"RX-9", "USB MIDI", ""});
+    raw->openDestinationCode = 1;
+    context = std::make_unique<AppContext>(std::move(service), prefs.path(),
+                                           QStringLiteral(RX9_DEFINITION_FILE));
+    context->start();
+    waitForLauncher();
+    const QString ini = QDir(prefs.path()).filePath("rx-9.ini");
+    const auto saved = [&] {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    EXPECT_EQ(context->link().state(false), MidiLink::PortState::Closed);
+    EXPECT_TRUE(context->link().inputOpen());
+    EXPECT_FALSE(context->midi().ui().moutopen->lit());
+    EXPECT_EQ(context->main().showmidi()->caption(), "Midi Not Enabled");
+    EXPECT_EQ(dlg.messages, QStringList{"1: Output In Use"});
+    EXPECT_EQ(context->midi().ui().eListout->rows().text(0), "outport.connectSource 1");
+    EXPECT_TRUE(saved().contains("minport"));
+    EXPECT_FALSE(saved().contains("moutport"));
+
+    raw->openDestinationCode = 0;
+    context->midi().moutopen_action();
+    EXPECT_TRUE(context->link().outputOpen());
+    EXPECT_EQ(context->main().showmidi()->caption(), "Midi Enabled");
+    EXPECT_TRUE(saved().contains("moutport\nRX-9:USB MIDI"));
 }
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 // Where the program finds its definition file and keeps its preferences: the order of the
 // places searched, an installation's data folder, and the one stable preferences folder.
-#include "app/datapaths.h"
+#include "settings/datapaths.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "simprocess.h"
 
 #include "midi/rtmidiservice.h"
-#include "setup/setupfile.h"
+#include "files/setupfile.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 // bad arguments, bad files, missing ports and a silent unit with their exit codes.
 #include "ctlrig.h"
 
-#include "app/simulatedservice.h"
+#include "midi/simulatedservice.h"
 #include "midi/inprocessmidiservice.h"
 #include "settings/config.h"
-#include "setup/setupfile.h"
+#include "files/setupfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,7 +143,7 @@ TEST(CtlUsage, ParsedInvocationCarriesTheArguments) {
     p = ctl::parseCommandLine({"gpo", "out", "0b101"});
     EXPECT_EQ(p.invocation.bits, 5);
     p = ctl::parseCommandLine({"key", "DOWN"});
-    EXPECT_EQ(p.invocation.keyFunction, 4);
+    EXPECT_EQ(p.invocation.key, unitcmd::Key::down);
 }
 
 // ---- ports ----

@@ -3,9 +3,8 @@
 #include "controls/qvkey.h"
 #include "controls/qvmenu.h"
 #include "dialogrecorder.h"
-#include "protocol/midisr.h"
-#include "quietreceivers.h"
 #include "settings/config.h"
+#include "unitrig.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +25,6 @@
 
 namespace {
 
-class RecordingOut : public MidiOut {
-public:
-    std::vector<ByteBuffer> sent;
-    void outlong(const ByteBuffer& mb) override { sent.push_back(mb); }
-};
-
 // A menu line for item `item` with caption "C<item>" and n choices "v0" ... "v<n-1>".
 QString menuLine(int item, int n) {
     QString line = QString::number(item) + "\tC" + QString::number(item) + "\t0";
@@ -44,9 +37,6 @@ class ConfigwTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        receivers.out = &out;
-        receivers.main = &mainStub;
-        receivers.monitor = &monitorStub;
         prefs.initconfig("rx-9");
     }
     void TearDown() override { window.reset(); }
@@ -60,8 +50,10 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text.toUtf8());
         f.close();
-        window = std::make_unique<Configw>(sr, prefs, path);
-        receivers.config = window.get();
+        window = std::make_unique<Configw>(*rig.unit, prefs, path);
+        // As the application wires it: every configuration reply refreshes the window.
+        QObject::connect(rig.unit.get(), &UnitModel::configurationChanged, window.get(),
+                         &Configw::Updconf);
     }
 
     void showWindow() {
@@ -89,22 +81,16 @@ protected:
         QTest::mouseRelease(m, Qt::LeftButton, {}, at);
     }
 
-    RecordingOut out;
-    // The reply decoder also reports to the main window and asks the monitor; neither matters
-    // here.
-    QuietMain mainStub;
-    ClosedMonitor monitorStub;
+    UnitRig rig;
     DialogRecorder dialogRecorder;
-    Receivers receivers;
-    midisr sr{receivers};
     QTemporaryDir folder;
     config prefs{folder.path()};
     std::unique_ptr<Configw> window;
 };
 
-std::vector<ByteBuffer> setItem(std::uint8_t item, std::uint8_t value) {
-    return {ByteBuffer{0xF0, 0x7E, 0x7F, 0x05, 0x02, item, value, 0x00, 0xF7},
-            ByteBuffer{0xF0, 0x7E, 0x7F, 0x07, 0x00, 0xF7}};
+std::vector<UnitRig::Bytes> setItem(std::uint8_t item, std::uint8_t value) {
+    return {{0xF0, 0x7E, 0x7F, 0x05, 0x02, item, value, 0x00, 0xF7},
+            {0xF0, 0x7E, 0x7F, 0x07, 0x00, 0xF7}};
 }
 
 TEST_F(ConfigwTest, OpensOnTheNormalSectionWithTheVersionInTitleAndLabel) {
@@ -117,7 +103,7 @@ TEST_F(ConfigwTest, OpensOnTheNormalSectionWithTheVersionInTitleAndLabel) {
     EXPECT_TRUE(window->qvk(1)->isHidden());
     EXPECT_FALSE(window->updmenu());
     EXPECT_EQ(shownCaptions(), QStringList({"C1", "C2", "", "", ""}));
-    EXPECT_TRUE(out.sent.empty());
+    EXPECT_TRUE(rig.sent().empty());
 }
 
 TEST_F(ConfigwTest, ScrollMaximumAndShownLines) {
@@ -196,25 +182,24 @@ TEST_F(ConfigwTest, SectionKeysSwitchListsAndResetTheScroll) {
     EXPECT_EQ(window->ScrollBar1()->maximum(), 2);
     EXPECT_TRUE(window->qvk(0)->lit());
     EXPECT_EQ(shownCaptions(), QStringList({"C20", "C21", "C22", "C23", "C24"}));
-    EXPECT_TRUE(out.sent.empty());
+    EXPECT_TRUE(rig.sent().empty());
 }
 
 TEST_F(ConfigwTest, PickingAnItemStoresAndSendsIt) {
     open({menuLine(5, 3), menuLine(20, 4)});
     showWindow();
     pick(1, 2);
-    EXPECT_EQ(sr.Uconfig[20], 2);
-    EXPECT_EQ(out.sent, setItem(0x14, 0x02));
+    EXPECT_EQ(rig.unit->configItem(20), 2);
+    EXPECT_EQ(rig.sent(), setItem(0x14, 0x02));
     EXPECT_EQ(window->mb(1)->itemindex(), 2);
 
     // The lit item again: nothing stored, nothing sent.
-    out.sent.clear();
+    rig.clearSent();
     pick(1, 2);
-    EXPECT_TRUE(out.sent.empty());
+    EXPECT_TRUE(rig.sent().empty());
 
-    // A menu lights the stored value when it is refilled.
-    sr.Uconfig[5] = 1;
-    window->Menuwrite();
+    // A menu lights the unit's value when it is refilled: item 5 is reported as 1.
+    rig.feed({0xF0, 0x7E, 0x7F, 0x25, 0x02, 0x05, 0x01, 0x00, 0xF7});
     EXPECT_EQ(window->mb(0)->itemindex(), 1);
     EXPECT_EQ(window->mb(1)->itemindex(), 2);
 }
@@ -231,13 +216,13 @@ TEST_F(ConfigwTest, NothingIsStoredOrSentWhileTheMenusAreRefilled) {
     });
     window->Menuwrite();
     EXPECT_TRUE(sawRefill);
-    EXPECT_EQ(sr.Uconfig[30], 0);
-    EXPECT_TRUE(out.sent.empty());
+    EXPECT_EQ(rig.unit->configItem(30), 0);
+    EXPECT_TRUE(rig.sent().empty());
 
     EXPECT_FALSE(window->updmenu());
     window->setvalue(30, 7);
-    EXPECT_EQ(sr.Uconfig[30], 7);
-    EXPECT_EQ(out.sent, setItem(30, 7));
+    EXPECT_EQ(rig.unit->configItem(30), 7);
+    EXPECT_EQ(rig.sent(), setItem(30, 7));
 }
 
 TEST_F(ConfigwTest, OpeningForEditingAsksForItemsZeroToSeventyOneOnTheNormalSection) {
@@ -253,21 +238,21 @@ TEST_F(ConfigwTest, OpeningForEditingAsksForItemsZeroToSeventyOneOnTheNormalSect
     EXPECT_EQ(window->sumode(), 0);
     EXPECT_EQ(window->ScrollBar1()->value(), 0);
     EXPECT_EQ(shownCaptions(), QStringList({"C1", "", "", "", ""}));
-    std::vector<ByteBuffer> expected;
+    std::vector<UnitRig::Bytes> expected;
     for (std::uint8_t s = 0; s <= 64; s += 8)
-        expected.push_back(ByteBuffer{0xF0, 0x7E, 0x7F, 0x15, 0x01, s, 0x00, 0xF7});
-    EXPECT_EQ(out.sent, expected);
+        expected.push_back({0xF0, 0x7E, 0x7F, 0x15, 0x01, s, 0x00, 0xF7});
+    EXPECT_EQ(rig.sent(), expected);
 }
 
 TEST_F(ConfigwTest, ConfigurationReplyFollowsItemThirteen) {
     open({menuLine(9, 3), menuLine(13, 2)});
     // Unit configuration from index 8: items 8-14 = 0 2 0 0 0 v 0.
     const auto reply = [&](std::uint8_t v) {
-        sr.parsemidimb3(ByteBuffer{0xF0, 0x7E, 0x7F, 0x25, 0x08, 0x08, 0x00, 0x02, 0x00, 0x00, 0x00,
-                                   v, 0x00, 0x00, 0x00, 0xF7});
+        rig.feed({0xF0, 0x7E, 0x7F, 0x25, 0x08, 0x08, 0x00, 0x02, 0x00, 0x00, 0x00, v, 0x00, 0x00,
+                  0x00, 0xF7});
     };
     reply(1);
-    EXPECT_EQ(sr.Uconfig[13], 1);
+    EXPECT_EQ(rig.unit->configItem(13), 1);
     EXPECT_TRUE(window->kadvanced()->lit());
     EXPECT_FALSE(window->qvk(1)->isHidden());
     EXPECT_EQ(window->mb(0)->itemindex(), 2);
@@ -277,7 +262,7 @@ TEST_F(ConfigwTest, ConfigurationReplyFollowsItemThirteen) {
     EXPECT_FALSE(window->kadvanced()->lit());
     EXPECT_TRUE(window->qvk(1)->isHidden());
     EXPECT_EQ(window->mb(1)->itemindex(), 0);
-    EXPECT_TRUE(out.sent.empty());
+    EXPECT_TRUE(rig.sent().empty());
 }
 
 TEST_F(ConfigwTest, AdvancedKeyTogglesItemThirteenAndTheSectionKey) {
@@ -286,16 +271,16 @@ TEST_F(ConfigwTest, AdvancedKeyTogglesItemThirteenAndTheSectionKey) {
     QTest::mouseClick(window->kadvanced(), Qt::LeftButton);
     EXPECT_TRUE(window->kadvanced()->lit());
     EXPECT_TRUE(window->qvk(1)->isVisible());
-    EXPECT_EQ(sr.Uconfig[13], 1);
-    EXPECT_EQ(out.sent, setItem(13, 1));
+    EXPECT_EQ(rig.unit->configItem(13), 1);
+    EXPECT_EQ(rig.sent(), setItem(13, 1));
 
     // Turning it off while the advanced section is shown keeps that section on screen.
     QTest::mouseClick(window->qvk(1), Qt::LeftButton);
-    out.sent.clear();
+    rig.clearSent();
     QTest::mouseClick(window->kadvanced(), Qt::LeftButton);
     EXPECT_FALSE(window->qvk(1)->isVisible());
-    EXPECT_EQ(sr.Uconfig[13], 0);
-    EXPECT_EQ(out.sent, setItem(13, 0));
+    EXPECT_EQ(rig.unit->configItem(13), 0);
+    EXPECT_EQ(rig.sent(), setItem(13, 0));
     EXPECT_EQ(window->sumode(), 1);
     EXPECT_EQ(window->mb(0)->caption(), "C40");
 }
@@ -369,7 +354,7 @@ TEST_F(ConfigwTest, OkOnlyHidesTheWindow) {
     showWindow();
     QTest::mouseClick(window->BevelButton1(), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(out.sent.empty());
+    EXPECT_TRUE(rig.sent().empty());
 }
 
 TEST_F(ConfigwTest, UnitSetupButtonSitsFreeInTheBottomRowWithItsThreeCommands) {
@@ -412,14 +397,14 @@ TEST_F(ConfigwTest, MovedWindowIsKeptBelowTheScreenTopAndStored) {
 }
 
 TEST_F(ConfigwTest, MissingDefinitionFileGivesEmptyMenus) {
-    window = std::make_unique<Configw>(sr, prefs, folder.filePath("RX-9.qvf"));
+    window = std::make_unique<Configw>(*rig.unit, prefs, folder.filePath("RX-9.qvf"));
     EXPECT_EQ(dialogRecorder.messages, QStringList{"RX-9.qvf Not Found"});
     EXPECT_EQ(window->ScrollBar1()->maximum(), 0);
     EXPECT_EQ(shownCaptions(), QStringList({"", "", "", "", ""}));
     EXPECT_EQ(window->Lversion()->text(), "LVersion");
     showWindow();
     QTest::mouseClick(window->kadvanced(), Qt::LeftButton);
-    EXPECT_EQ(out.sent, setItem(13, 1));
+    EXPECT_EQ(rig.sent(), setItem(13, 1));
 }
 
 } // namespace

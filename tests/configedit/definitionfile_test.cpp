@@ -1,6 +1,6 @@
 // The configuration-definition file: line kinds, sections, line ends, menu lines, and the
 // definition file shipped beside the program.
-#include "configedit/definitionfile.h"
+#include "files/definitionfile.h"
 #include "controls/qvmenu.h"
 
 #include <gtest/gtest.h>

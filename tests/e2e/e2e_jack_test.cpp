@@ -11,13 +11,13 @@
 #include "controls/qvmenu.h"
 #include "controls/qvpoz.h"
 #include "gpo/gpow.h"
-#include "midi/midiio.h"
 #include "midi/midilink.h"
-#include "midi/monitorlist.h"
 #include "midi/rtmidiservice.h"
+#include "midiwindow/midiio.h"
+#include "midiwindow/monitorlist.h"
 #include "panel/mainwindow.h"
 #include "setup/setupcommands.h"
-#include "unitinfo/rtcmessage.h"
+#include "unit/unitmodel.h"
 #include "unitinfo/softwarew.h"
 
 #include <QAction>
@@ -68,12 +68,12 @@ protected:
         if (session) {
             midiio& midi = session->ctx().midi();
             std::cerr << "panel input \"" << midi.ui().midiin->currentText().toStdString()
-                      << "\" open " << midi.inputOpen() << ", output \""
+                      << "\" open " << midi.link().inputOpen() << ", output \""
                       << midi.ui().MidiOut->currentText().toStdString() << "\" open "
-                      << midi.outputOpen() << "\n";
+                      << midi.link().outputOpen() << "\n";
             const MonitorList& out = *midi.ui().eListout;
             for (std::size_t i = 0; i < out.rowCount() && i < 20; ++i)
-                std::cerr << "  sent: " << out.rows().row(i) << "\n";
+                std::cerr << "  sent: " << out.rows().text(i) << "\n";
         }
         QProcess lsp;
         lsp.start(QStringLiteral("jack_lsp"), {QStringLiteral("-c"), QStringLiteral("-s"),
@@ -176,8 +176,7 @@ TEST_F(JackPanel, KeysLocateGeneratorResetUserConfigurationAndClockReachTheUnit)
     session->pressKey(PanelSession::Down);
     session->pressKey(PanelSession::Down);
     ASSERT_EVENTUALLY_EQ(session->disp(), QStringLiteral("6: RTC"), show);
-    session->ctx().protocol().mb7esend(
-        0x0F, rtc::rtcBytes(QDateTime(QDate(2031, 7, 14), QTime(12, 34, 56))));
+    session->ctx().unit().setClock(QDateTime(QDate(2031, 7, 14), QTime(12, 34, 56)));
     ASSERT_EVENTUALLY(matches(session->mpoz(), "^12-3[45]-\\d\\d$"), show);
     session->pressKey(PanelSession::Right); // the date page
     ASSERT_EVENTUALLY_EQ(session->mpoz(), QStringLiteral("14-07-31"), show);
@@ -197,6 +196,7 @@ int frames25(const QString& tc) {
 
 TEST_F(JackPanel, TenSecondsOfTimeCodeArriveWithoutErrors) {
     midiio& midi = session->ctx().midi();
+    const UnitModel& unit = session->ctx().unit();
     // Errors of the very first position (a cycle joined half-way) are allowed.
     ASSERT_EVENTUALLY(matches(session->mtcdisp(), "^01:00:\\d\\d:\\d\\d$"));
 
@@ -206,8 +206,8 @@ TEST_F(JackPanel, TenSecondsOfTimeCodeArriveWithoutErrors) {
     for (int window = 1; window <= 3; ++window) {
         jacktest::XrunWatch watch;
         ASSERT_TRUE(watch.watching());
-        const auto pointErrors = midi.pointerror(), frameErrors = midi.frmerror(),
-                   secondErrors = midi.secerror();
+        const auto pointErrors = unit.sequenceErrors(), frameErrors = unit.frameErrors(),
+                   secondErrors = unit.secondErrors();
         // Each complete position leaves a row while "MTC Disp" is checked.
         midi.ui().eListin->clear();
         midi.ui().mtccapture->setChecked(true);
@@ -219,16 +219,17 @@ TEST_F(JackPanel, TenSecondsOfTimeCodeArriveWithoutErrors) {
         qsizetype steps = 0; // positions two frames after the one before
         for (qsizetype i = 1; i < positions.size(); ++i)
             if (frames25(positions[i]) - frames25(positions[i - 1]) == 2) ++steps;
-        const bool clean = midi.pointerror() == pointErrors && midi.frmerror() == frameErrors &&
-                           midi.secerror() == secondErrors && steps == positions.size() - 1;
+        const bool clean = unit.sequenceErrors() == pointErrors &&
+                           unit.frameErrors() == frameErrors &&
+                           unit.secondErrors() == secondErrors && steps == positions.size() - 1;
         std::cout << "window " << window << ": " << positions.size() << " positions ("
                   << positions.size() * 8 << " quarter frames), " << watch.xruns()
                   << " server xruns, " << (clean ? "no errors" : "errors") << "\n";
         if (!clean && watch.xruns() > 0 && window < 3) continue;
 
-        EXPECT_EQ(midi.pointerror(), pointErrors);
-        EXPECT_EQ(midi.frmerror(), frameErrors);
-        EXPECT_EQ(midi.secerror(), secondErrors);
+        EXPECT_EQ(unit.sequenceErrors(), pointErrors);
+        EXPECT_EQ(unit.frameErrors(), frameErrors);
+        EXPECT_EQ(unit.secondErrors(), secondErrors);
         // Positions two frames apart, in order; ten seconds at 25 frames per second are 125.
         for (qsizetype i = 1; i < positions.size(); ++i)
             ASSERT_EQ(frames25(positions[i]) - frames25(positions[i - 1]), 2)
@@ -259,19 +260,24 @@ TEST_F(JackPanel, AValuePickedInTheEditorChangesTheUnitAndComesBack) {
     // The unit's 25 frames per second, from its configuration reply.
     ASSERT_EVENTUALLY_EQ(session->configMenu(QStringLiteral("Frame Rate"))->itemindex(), 1);
 
-    const auto acks = session->ctx().midi().ackcnt();
+    const auto acks = session->ctx().unit().acknowledgements();
     ASSERT_TRUE(session->pickConfig(QStringLiteral("Frame Rate"), 0)); // "Film 24"
     // The unit acknowledges the item and its store, and runs at 24 frames per second: its
     // time code and its standard lamps say so.
-    ASSERT_EVENTUALLY(session->ctx().midi().ackcnt() >= acks + 2);
+    ASSERT_EVENTUALLY(session->ctx().unit().acknowledgements() >= acks + 2);
     ASSERT_EVENTUALLY_EQ(main().mtcstd()->text(), QStringLiteral("Film 24"));
     ASSERT_EVENTUALLY(main().stdled(3)->lit() && !main().stdled(2)->lit());
 
-    // Forget the value here: the next configuration reply brings it back from the unit.
-    session->ctx().protocol().Uconfig[2] = 3;
-    editor.Updconf();
+    // Forget the value here: a reply that says 3, looped back inside the panel, stands in for
+    // it; the unit's next configuration reply brings its own value back.
+    QCheckBox* loopback = session->ctx().midi().ui().miditest;
+    loopback->setChecked(true);
+    session->ctx().unit().sendMessage(
+        ByteBuffer{0xF0, 0x7E, 0x7F, 0x25, 0x02, 0x02, 0x03, 0x00, 0xF7});
+    loopback->setChecked(false);
+    ASSERT_EQ(session->ctx().unit().configItem(2), 3);
     ASSERT_EQ(session->configMenu(QStringLiteral("Frame Rate"))->itemindex(), 3);
-    ASSERT_EVENTUALLY_EQ(session->ctx().protocol().Uconfig[2], std::uint8_t{0});
+    ASSERT_EVENTUALLY_EQ(session->ctx().unit().configItem(2), std::uint8_t{0});
     ASSERT_EVENTUALLY_EQ(session->configMenu(QStringLiteral("Frame Rate"))->itemindex(), 0);
     EXPECT_TRUE(session->dialogsSeen.messages.isEmpty())
         << session->dialogsSeen.messages.join('|').toStdString();
@@ -362,19 +368,19 @@ TEST_F(JackPanel, GpoWriteStoresTheSetupAndTheUnitsOutputsFollowItsGenerator) {
     QTest::mouseClick(gpo.findChild<QPushButton*>(QStringLiteral("gototc")), Qt::LeftButton);
     ASSERT_EQ(gpo.gototcCaption(), "02:00:00:00");
     qvlistbox1& outputs = *gpo.namesList();
-    ASSERT_EVENTUALLY_EQ(session->ctx().protocol().gpoutdata, std::uint8_t{0x03});
+    ASSERT_EVENTUALLY_EQ(session->ctx().unit().outputs(), std::uint8_t{0x03});
     EXPECT_TRUE(outputs.filled(0, 0) && outputs.filled(0, 1));
-    ASSERT_EVENTUALLY_EQ(session->ctx().protocol().gpoutdata, std::uint8_t{0x02});
+    ASSERT_EVENTUALLY_EQ(session->ctx().unit().outputs(), std::uint8_t{0x02});
     EXPECT_FALSE(outputs.filled(0, 0));
     EXPECT_TRUE(outputs.filled(0, 1));
 
     // A click on an output's cell switches it; "Clear GPO" switches all off.
     const QRect cell = outputs.visualItemRect(outputs.item(0, 4));
     QTest::mouseClick(outputs.viewport(), Qt::LeftButton, {}, cell.center());
-    ASSERT_EVENTUALLY_EQ(session->ctx().protocol().gpoutdata, std::uint8_t{0x12});
+    ASSERT_EVENTUALLY_EQ(session->ctx().unit().outputs(), std::uint8_t{0x12});
     EXPECT_TRUE(outputs.filled(0, 4));
     QTest::mouseClick(gpo.findChild<QPushButton*>(QStringLiteral("kcleargpo")), Qt::LeftButton);
-    ASSERT_EVENTUALLY_EQ(session->ctx().protocol().gpoutdata, std::uint8_t{0x00});
+    ASSERT_EVENTUALLY_EQ(session->ctx().unit().outputs(), std::uint8_t{0x00});
     EXPECT_TRUE(session->dialogsSeen.messages.isEmpty())
         << session->dialogsSeen.messages.join('|').toStdString();
 }

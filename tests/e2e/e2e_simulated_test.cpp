@@ -2,13 +2,13 @@
 // the wire, checked against the unit's own state, which the wire does not show.
 #include "e2echecks.h"
 
-#include "app/simulatedservice.h"
+#include "midi/simulatedservice.h"
 #include "configedit/configw.h"
 #include "controls/qvkey.h"
 #include "controls/qvled.h"
 #include "controls/qvmenu.h"
 #include "gpo/gpow.h"
-#include "midi/midiio.h"
+#include "midiwindow/midiio.h"
 #include "midi/portnames.h"
 #include "panel/mainwindow.h"
 #include "unitinfo/softwarew.h"

@@ -4,9 +4,9 @@
 #include "configedit/configw.h"
 #include "controls/qvmenu.h"
 #include "controls/qvpoz.h"
-#include "midi/midiio.h"
+#include "midiwindow/midiio.h"
 #include "midi/midiservice.h"
-#include "midi/monitorlist.h"
+#include "midiwindow/monitorlist.h"
 #include "panel/keybd.h"
 #include "panel/mainwindow.h"
 #include "unitinfo/flash.h"
@@ -144,8 +144,7 @@ QStringList PanelSession::monitorIn() {
     QStringList rows;
     const MonitorList& list = *context->midi().ui().eListin;
     for (std::size_t i = 0; i < list.rowCount(); ++i) {
-        const std::string_view row = list.rows().row(i);
-        rows << QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size()));
+        rows << QString::fromStdString(list.rows().text(i));
     }
     return rows;
 }

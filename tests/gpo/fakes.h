@@ -1,10 +1,10 @@
-// A host that answers the keypad, a wire that records what the protocol sends, and the editor
-// window's fixture with the shared dialog recorder.
+// A host that answers the keypad, and the editor window's fixture on the unit model with the
+// shared dialog recorder.
 #pragma once
 
 #include "dialogrecorder.h"
 #include "gpo/gpohost.h"
-#include "protocol/receivers.h"
+#include "unitrig.h"
 
 #include <QStringList>
 
@@ -39,22 +39,8 @@ struct FakeHost : GpoHost {
     bool midiOutputOpen() const override { return outputOpen; }
 };
 
-struct Wire : MidiOut {
-    std::vector<ByteBuffer> sent;
-    void outlong(const ByteBuffer& mb) override { sent.push_back(mb); }
-};
-
-inline ByteBuffer bytes(std::initializer_list<std::uint8_t> b) {
-    return ByteBuffer(b);
-}
-
-#include "utils/qvsr.h"
-
-#include <ostream>
-
-// Failures show messages as hex dumps.
-inline void PrintTo(const ByteBuffer& b, std::ostream* os) {
-    *os << qvsr::mb2hex(b, b.size());
+inline UnitRig::Bytes bytes(std::initializer_list<std::uint8_t> b) {
+    return b;
 }
 
 #include "gpo/gpow.h"
@@ -116,10 +102,8 @@ protected:
     }
 
     FakeHost host;
-    Wire wire;
-    Receivers receivers{&wire};
-    midisr sr{receivers};
+    UnitRig rig;
     DialogRecorder dlg;
     QTemporaryDir dir;
-    gpow w{host, sr};
+    gpow w{host, *rig.unit};
 };

@@ -1,5 +1,7 @@
-// Line splitting, the line roles of the GPO event file and its atomic writing.
-#include "gpo/gpoeventfile.h"
+// Line splitting, the line roles of the GPO event file, its atomic writing, and the messages a
+// hand-edited file makes.
+#include "files/gpoeventfile.h"
+#include "files/gpofilemessages.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,4 +53,20 @@ TEST(GpoEventFile, SaveReplacesTheWholeFileAndReportsFailure) {
 
     EXPECT_FALSE(first.save(dir.filePath("missing/folder/show.qvt")));
     EXPECT_FALSE(GpoEventFile::load(dir.filePath("nothing.qvt")));
+}
+
+// What text editors do to a file (trailing blanks and tabs dropped, CR LF, a lower-case mark)
+// still reads as the file the editor wrote, and makes the same bytes.
+TEST(GpoEventFile, AHandEditedFileMakesTheEditorsMessages) {
+    const auto file = GpoEventFile::parse("pulse/latch\tCheck for Latch\tX\t\tx\r\n"
+                                          "Clear On Stop\r\n"
+                                          "GPI Mask\tCheck to disable\t \t \t \t \t \t \tX\r\n"
+                                          " 00:01:02:03 \r\n"
+                                          "Kick\tSnare\r\n"
+                                          "01:00:05:12\tCue\tX\t \tX\r\n");
+    const auto m = gpomsg::fileMessages(file);
+    ASSERT_TRUE(m.problem.isEmpty()) << m.problem.toStdString();
+    EXPECT_EQ(m.config, gpomsg::Bytes({0x05, 0x00, 0x40, 0x01, '0', '0', '0', '1', '0', '2', '0', '3'}));
+    ASSERT_EQ(m.events.size(), 1u);
+    EXPECT_EQ(m.events[0], gpomsg::Bytes({0x00, '0', '1', '0', '0', '0', '5', '1', '2', 0x05}));
 }

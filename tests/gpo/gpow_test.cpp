@@ -158,7 +158,7 @@ TEST_F(GpoWindowTest, ClickOnATimecodeCellEditsItThroughTheKeypad) {
 TEST_F(GpoWindowTest, GoToStartsFromLastLocateAndLocatesOnOk) {
     host.locate = "02:00:00:00";
     press("gototc"); // aborted
-    EXPECT_TRUE(wire.sent.empty());
+    EXPECT_TRUE(rig.sent().empty());
     EXPECT_EQ(w.gototcCaption(), "00:00:00:00");
 
     host.keypadAnswers = {QString("03:04:05:06")};
@@ -166,9 +166,9 @@ TEST_F(GpoWindowTest, GoToStartsFromLastLocateAndLocatesOnOk) {
     EXPECT_EQ(host.keypadCalls.back().start, "02:00:00:00");
     EXPECT_EQ(host.locate, "03:04:05:06");
     EXPECT_EQ(w.gototcCaption(), "03:04:05:06");
-    ASSERT_EQ(wire.sent.size(), 1u);
-    EXPECT_EQ(wire.sent[0], bytes({0xF0, 0x7F, 0x7F, 0x06, 0x44, 0x06, 0x01, 0x23, 0x04, 0x05, 0x06,
-                                   0x00, 0xF7}));
+    ASSERT_EQ(rig.sent().size(), 1u);
+    EXPECT_EQ(rig.sent()[0], bytes({0xF0, 0x7F, 0x7F, 0x06, 0x44, 0x06, 0x01, 0x23, 0x04, 0x05,
+                                    0x06, 0x00, 0xF7}));
 }
 
 TEST_F(GpoWindowTest, EditedNamesHeadBothListsWhenEditingEnds) {
@@ -184,7 +184,7 @@ TEST_F(GpoWindowTest, EditedNamesHeadBothListsWhenEditingEnds) {
 }
 
 TEST_F(GpoWindowTest, CloseHidesTheWindow) {
-    EXPECT_TRUE(w.gpoVisible());
+    EXPECT_TRUE(w.isVisible());
     press("kclose");
-    EXPECT_FALSE(w.gpoVisible());
+    EXPECT_FALSE(w.isVisible());
 }

@@ -3,24 +3,12 @@
 #pragma once
 
 #include "midi/midilinks.h"
+#include "prefsrecorder.h"
 #include "utils/qvsr.h"
-
-#include <QMap>
-#include <QString>
 
 #include <initializer_list>
 #include <string>
 #include <vector>
-
-struct PrefsRecorder : MidiPreferences {
-    QMap<QString, QString> values;
-    int writes = 0;
-    QString getstring(const QString& key) override { return values.value(key); }
-    void putstring(const QString& key, const QString& value) override {
-        values[key] = value;
-        ++writes;
-    }
-};
 
 struct HostRecorder : MidiHost {
     std::vector<bool> midiok;
@@ -33,28 +21,23 @@ struct HostRecorder : MidiHost {
     bool gpoVisible() const override { return gpo; }
 };
 
-// Records each call as one line, e.g. "rqconfig 15 00" or "parsemidimb3 F0 7E ".
+// Records each call as one line, e.g. "pollUnitConfig 00" or "parsemidimb3 F0 7E ", and the
+// arrival time of every received block.
 struct ProtocolRecorder : MidiProtocol {
     std::vector<std::string> calls;
+    std::vector<std::int64_t> arrivals;
     static std::string hex(int v) { return qvsr::byte2hex(static_cast<std::uint8_t>(v)); }
-    void parsemidimb3(const ByteBuffer& mb) override {
+    void parsemidimb3(const ByteBuffer& mb, std::int64_t arrivalNs) override {
         calls.push_back("parsemidimb3 " + qvsr::mb2hex(mb, mb.size()));
+        arrivals.push_back(arrivalNs);
     }
-    void parsemidi(const ByteBuffer& mb) override {
+    void parsemidi(const ByteBuffer& mb, std::int64_t) override {
         calls.push_back("parsemidi " + qvsr::mb2hex(mb, mb.size()));
     }
-    void cmd7e(int code) override { calls.push_back("cmd7e " + hex(code)); }
-    void rqconfig(int code, int start) override {
-        calls.push_back("rqconfig " + hex(code) + " " + hex(start));
-    }
-    void cmd7e2data(int code, int b, int c) override {
-        calls.push_back("cmd7e2data " + hex(code) + " " + hex(b) + " " + hex(c));
-    }
-    void setunitconfig(int item, int value) override {
-        calls.push_back("setunitconfig " + hex(item) + " " + hex(value));
-    }
-    void mmcread(int field) override { calls.push_back("mmcread " + hex(field)); }
+    void pollDisplay() override { calls.push_back("pollDisplay"); }
+    void pollUnitConfig(int start) override { calls.push_back("pollUnitConfig " + hex(start)); }
     void rqallconfig() override { calls.push_back("rqallconfig"); }
+    void requestGeneratorReset() override { calls.push_back("requestGeneratorReset"); }
 };
 
 inline std::vector<std::uint8_t> bytes(std::initializer_list<std::uint8_t> b) {

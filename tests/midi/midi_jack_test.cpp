@@ -71,15 +71,15 @@ int rowOf(QComboBox* c, const std::string& text) {
 TEST(JackEndToEnd, ListsThePeerByStableNamesAndNeverThePanelsOwnPorts) {
     Peer peer;
     PanelRig rig(std::make_unique<RtMidiService>());
-    rig.window->Refreshmidi();
+    rig.link->Refreshmidi();
     EXPECT_TRUE(rig.dlg.messages.isEmpty()) << rig.dlg.messages.join('|').toStdString();
     EXPECT_GT(rowOf(rig.window->ui().midiin, peer.source()), 0);
     EXPECT_GT(rowOf(rig.window->ui().MidiOut, peer.destination()), 0);
-    EXPECT_TRUE(rig.window->inputOpen());
-    EXPECT_TRUE(rig.window->outputOpen());
+    EXPECT_TRUE(rig.link->inputOpen());
+    EXPECT_TRUE(rig.link->outputOpen());
 
     // With the panel's ports now open, a fresh listing still leaves them out.
-    auto& svc = static_cast<RtMidiService&>(rig.window->service());
+    auto& svc = static_cast<RtMidiService&>(rig.link->service());
     for (const auto& list : {svc.sources(), svc.destinations()})
         for (const auto& e : list)
             EXPECT_FALSE(portnames::isOwnPort(e, "CoreMIDI", "inport", "outport"))
@@ -91,12 +91,12 @@ TEST(JackEndToEnd, ReopensSavedPortsAndSendsARequestByteForByte) {
     QMap<QString, QString> saved;
     {
         PanelRig first(std::make_unique<RtMidiService>());
-        first.window->Refreshmidi();
+        first.link->Refreshmidi();
         // The user picks the peer's ports and opens them.
         auto* in = first.window->ui().midiin;
         auto* out = first.window->ui().MidiOut;
-        if (first.window->inputOpen()) first.window->minopen_action();
-        if (first.window->outputOpen()) first.window->moutopen_action();
+        if (first.link->inputOpen()) first.window->minopen_action();
+        if (first.link->outputOpen()) first.window->moutopen_action();
         in->setCurrentIndex(rowOf(in, peer.source()));
         out->setCurrentIndex(rowOf(out, peer.destination()));
         first.window->minopen_action();
@@ -109,14 +109,14 @@ TEST(JackEndToEnd, ReopensSavedPortsAndSendsARequestByteForByte) {
     // Next start: the saved names select and open the same ports.
     PanelRig rig(std::make_unique<RtMidiService>());
     rig.prefs.values = saved;
-    rig.window->Refreshmidi();
+    rig.link->Refreshmidi();
     EXPECT_EQ(rig.window->ui().midiin->currentText().toStdString(), peer.source());
     EXPECT_EQ(rig.window->ui().MidiOut->currentText().toStdString(), peer.destination());
-    ASSERT_TRUE(rig.window->outputOpen());
+    ASSERT_TRUE(rig.link->outputOpen());
 
     // JACK makes a new connection live a cycle or two later: repeat until the first arrives.
     ASSERT_TRUE(
-        waitFor([&] { return peer.count() >= 1; }, [&] { rig.protocol->rqconfig(0x15, 8); }));
+        waitFor([&] { return peer.count() >= 1; }, [&] { rig.unit->requestUnitConfig(8); }));
     std::lock_guard<std::mutex> g(peer.lock);
     for (const auto& m : peer.received)
         EXPECT_EQ(m, bytes({0xF0, 0x7E, 0x7F, 0x15, 0x01, 0x08, 0x00, 0xF7}));
@@ -126,7 +126,7 @@ TEST(JackEndToEnd, DecodesAFragmentedReplyFromThePeer) {
     Peer peer;
     PanelRig rig(std::make_unique<RtMidiService>());
     rig.prefs.values["minport"] = QString::fromStdString(peer.source());
-    rig.window->Refreshmidi();
+    rig.link->Refreshmidi();
     ASSERT_EQ(rig.window->ui().midiin->currentText().toStdString(), peer.source());
     // Clock ticks until one shows in the monitor: the connection is live.
     const auto tick = bytes({0xF8});
@@ -137,8 +137,8 @@ TEST(JackEndToEnd, DecodesAFragmentedReplyFromThePeer) {
     peer.out.sendMessage(bytes({0xF0, 0x7E, 0x7F}).data(), 3);
     const auto rest = bytes({0x21, 0x06, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x00, 0xF7});
     peer.out.sendMessage(rest.data(), rest.size());
-    EXPECT_TRUE(waitFor([&] { return rig.windows.corerev != "unset"; }));
-    EXPECT_EQ(rig.windows.corerev, "Core 03.04 Build 05.06 HW 01.02");
+    EXPECT_TRUE(waitFor([&] { return !rig.unit->coreRevision().empty(); }));
+    EXPECT_EQ(rig.unit->coreRevision(), "Core 03.04 Build 05.06 HW 01.02");
 }
 
 TEST(JackEndToEnd, AnApiThatCannotOpenIsSkippedSilently) {
@@ -154,7 +154,7 @@ TEST(JackEndToEnd, AnApiThatCannotOpenIsSkippedSilently) {
     setenv("JACK_DEFAULT_SERVER", "rx9nosuchserver", 1);
     {
         PanelRig rig(std::make_unique<RtMidiService>(std::vector{RtMidi::UNIX_JACK}));
-        rig.window->Refreshmidi();
+        rig.link->Refreshmidi();
         // Said once; the panel runs on and waits for a server.
         EXPECT_EQ(rig.dlg.messages, QStringList{"Couldn't create a MIDI Client..."});
         EXPECT_FALSE(rig.link->hasClient());

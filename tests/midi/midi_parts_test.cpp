@@ -1,7 +1,7 @@
 // Display names, the well-formed message check and the capped monitor row store.
 #include "midi/midimessage.h"
-#include "midi/monitorrows.h"
 #include "midi/portnames.h"
+#include "midiwindow/monitorrows.h"
 
 #include <gtest/gtest.h>
 
@@ -74,33 +74,73 @@ TEST(MidiMessage, OnlyCompleteWellFormedMessagesPass) {
         EXPECT_EQ(midimessage::isComplete(c.mb), c.ok);
 }
 
+namespace {
+
+// A row whose text is the given words.
+monitor::Entry line(std::string text) {
+    return monitor::portLine(monitor::Direction::in, std::move(text), 0);
+}
+
+} // namespace
+
 TEST(MonitorRows, NewestRowIsFirstAndTheOldestGoWhenFull) {
     MonitorRows rows(1500);
-    for (int i = 0; i < 5000; ++i)
-        rows.insertTop("row " + std::to_string(i));
+    for (int i = 0; i < 20000; ++i)
+        rows.insertTop(line("row " + std::to_string(i)));
     ASSERT_EQ(rows.size(), 1500u);
-    EXPECT_EQ(rows.row(0), "row 4999");
-    EXPECT_EQ(rows.row(1), "row 4998");
-    EXPECT_EQ(rows.row(1499), "row 3500");
-    EXPECT_THROW(rows.row(1500), std::out_of_range);
-    // Storage stays bounded by the cap, not by what passed through.
-    EXPECT_LT(rows.bytesHeld(), 3 * 1024 * (sizeof(std::uint32_t) + 9) + 1500 * 16);
+    EXPECT_EQ(rows.text(0), "row 19999");
+    EXPECT_EQ(rows.text(1), "row 19998");
+    EXPECT_EQ(rows.text(1499), "row 18500");
+    EXPECT_THROW(rows.text(1500), std::out_of_range);
+    // Storage stays bounded by the cap, not by what passed through: at most three chunks of
+    // 1024 rows of about 25 bytes each.
+    EXPECT_LT(rows.bytesHeld(), 3 * 1024 * (sizeof(std::uint32_t) + 32));
 
     rows.clear();
     EXPECT_EQ(rows.size(), 0u);
-    rows.insertTop("");
-    rows.insertTop("after");
-    EXPECT_EQ(rows.row(0), "after");
-    EXPECT_EQ(rows.row(1), "");
+    rows.insertTop(line(""));
+    rows.insertTop(line("after"));
+    EXPECT_EQ(rows.text(0), "after");
+    EXPECT_EQ(rows.text(1), "");
+}
+
+// Rows are kept packed; every field of an entry comes back as it went in.
+TEST(MonitorRows, EntriesComeBackWholeFromThePackedStore) {
+    std::vector<monitor::Entry> entries;
+    monitor::Entry big =
+        monitor::inbound(monitor::Form::sysex, std::vector<std::uint8_t>(300, 0x41), -5);
+    big.note = std::string(200, 'n');
+    entries.push_back(big);
+    entries.push_back(monitor::outbound(
+        monitor::Form::notSentLost, std::vector<std::uint8_t>{0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7},
+        std::int64_t{1} << 40));
+    entries.push_back(monitor::portLine(monitor::Direction::out, "outport: lost RX-9:MIDI", 7));
+    const std::uint8_t fields[] = {1, 2, 3, 4};
+    entries.push_back(monitor::inbound(monitor::Form::position, fields, 9));
+    MonitorRows rows;
+    for (const auto& e : entries)
+        rows.insertTop(e);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const monitor::Entry& want = entries[entries.size() - 1 - i];
+        const monitor::Entry got = rows.entry(i);
+        EXPECT_EQ(got.monoNs, want.monoNs) << i;
+        EXPECT_EQ(got.direction, want.direction) << i;
+        EXPECT_EQ(got.kind, want.kind) << i;
+        EXPECT_EQ(got.form, want.form) << i;
+        EXPECT_EQ(got.whileShown, want.whileShown) << i;
+        EXPECT_EQ(got.bytes, want.bytes) << i;
+        EXPECT_EQ(got.note, want.note) << i;
+        EXPECT_EQ(rows.text(i), monitor::monitorText(want)) << i;
+    }
 }
 
 // The monitor's lists keep a million rows, then let the oldest go.
 TEST(MonitorRows, TheMonitorsListsHoldAMillionRowsThenDropTheOldest) {
     MonitorRows rows;
     for (int i = 0; i <= 1000000; ++i)
-        rows.insertTop(std::to_string(i));
+        rows.insertTop(line(std::to_string(i)));
     ASSERT_EQ(rows.size(), 1000000u);
-    EXPECT_EQ(rows.row(0), "1000000");
-    EXPECT_EQ(rows.row(999999), "1");
-    EXPECT_THROW(rows.row(1000000), std::out_of_range);
+    EXPECT_EQ(rows.text(0), "1000000");
+    EXPECT_EQ(rows.text(999999), "1");
+    EXPECT_THROW(rows.text(1000000), std::out_of_range);
 }

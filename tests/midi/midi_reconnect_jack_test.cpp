@@ -20,8 +20,8 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -127,9 +127,7 @@ struct JackPanel {
         const auto before = setleds();
         return waitFor([&] { return setleds() > before; }, seconds);
     }
-    long setleds() const {
-        return std::count(rig.windows.calls.begin(), rig.windows.calls.end(), "Setled");
-    }
+    long setleds() const { return rig.frontPanels; }
     std::string lastSentRow() { return rowsOf(*rig.window->ui().eListout).front(); }
 };
 
@@ -189,7 +187,7 @@ TEST(JackReconnect, TheServerStopsAndStartsAgainUnderThePanel) {
         EXPECT_GE(panel.rig.host.lost, 1);
         abandon(unit);
         // The panel runs on: a message now is refused and logged as not sent.
-        panel.rig.protocol->cmd7e(0x11);
+        panel.rig.unit->requestRevision();
         EXPECT_EQ(panel.lastSentRow().rfind("Output: not sent", 0), 0u) << panel.lastSentRow();
         EXPECT_TRUE(panel.rig.dlg.messages.isEmpty())
             << panel.rig.dlg.messages.join('|').toStdString();

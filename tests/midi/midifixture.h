@@ -1,17 +1,16 @@
-// Recorders for the MIDI window's links, and a window on the in-memory service.
+// Recorders for the MIDI window's links, and the link, the unit model and the MIDI window on a
+// MIDI service as the application builds them.
 #pragma once
 
 #include "dialogrecorder.h"
 #include "linkfixture.h"
 #include "midi/inprocessmidiservice.h"
-#include "midi/midiio.h"
 #include "midi/midilink.h"
-#include "midi/monitorlist.h"
-#include "utils/qvsr.h"
+#include "midiwindow/midiio.h"
+#include "midiwindow/monitorlist.h"
+#include "unit/unitmodel.h"
 
 #include <QApplication>
-#include <QMap>
-#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -29,19 +28,22 @@ inline QApplication& testApp() {
 inline std::vector<std::string> rowsOf(const MonitorList& list) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < list.rowCount(); ++i)
-        out.emplace_back(list.rows().row(i));
+        out.push_back(list.rows().text(i));
     return out;
 }
 
-// A link on the in-memory service and its window, as the application builds them.
+// svc is set when the service is the in-memory one.
 struct LinkedWindow {
-    LinkedWindow(MidiPreferences& prefs, MidiHost* host) {
-        auto s = std::make_unique<InProcessMidiService>();
-        svc = s.get();
-        link = std::make_unique<MidiLink>(std::move(s), prefs, host);
-        window = std::make_unique<midiio>(*link);
+    LinkedWindow(MidiPreferences& prefs, MidiHost* host)
+        : LinkedWindow(std::make_unique<InProcessMidiService>(), prefs, host) {}
+    LinkedWindow(std::unique_ptr<MidiService> service, MidiPreferences& prefs, MidiHost* host) {
+        svc = dynamic_cast<InProcessMidiService*>(service.get());
+        link = std::make_unique<MidiLink>(std::move(service), prefs, host);
+        unit = std::make_unique<UnitModel>(*link);
+        window = std::make_unique<midiio>(*link, *unit);
     }
-    InProcessMidiService* svc;
+    InProcessMidiService* svc = nullptr;
     std::unique_ptr<MidiLink> link;
+    std::unique_ptr<UnitModel> unit;
     std::unique_ptr<midiio> window;
 };

@@ -1,10 +1,10 @@
-// The MIDI monitor window and the display poll, on the in-memory service.
+// The MIDI monitor window and the display poll, with the unit model on the in-memory service.
 #include "midifixture.h"
 
 #include "fulldisk.h"
 
 #include "controls/qvkey.h"
-#include "midi/monitorlist.h"
+#include "midiwindow/monitorlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,13 +31,36 @@ protected:
         w = rig->window.get();
         svc->addSource({"U", "in", ""});
         svc->addDestination({"U", "out", ""});
-        w->setProtocol(&proto);
-        w->Refreshmidi();
+        w->link().Refreshmidi();
         ASSERT_TRUE(dir.isValid());
         w->setLogPath(dir.filePath("midiio.txt"));
     }
     const MidiioUi& ui() const { return w->ui(); }
+    UnitModel& unit() { return *rig->unit; }
     std::vector<std::vector<std::uint8_t>> sent() const { return svc->destination(0).received; }
+    // Blocks from the unit, decoded before feed returns.
+    void feed(std::initializer_list<std::vector<std::uint8_t>> blocks) {
+        for (const auto& b : blocks)
+            ASSERT_TRUE(svc->feed(0, b));
+        QCoreApplication::processEvents();
+    }
+    // The eight quarter frames of one position at 25 frames per second.
+    void position(int h, int mi, int s, int f) {
+        const int nibbles[8] = {f & 0x0F,  f >> 4,  s & 0x0F, s >> 4,
+                                mi & 0x0F, mi >> 4, h & 0x0F, ((h >> 4) & 1) | (1 << 1)};
+        for (int p = 0; p < 8; ++p)
+            ASSERT_TRUE(svc->feed(0, {0xF1, static_cast<std::uint8_t>(p * 16 + nibbles[p])}));
+        QCoreApplication::processEvents();
+    }
+    QStringList cells() const {
+        QStringList out;
+        for (const QLabel* c : ui().mtcstr)
+            out << c->text();
+        return out;
+    }
+    static monitor::Entry line(monitor::Direction side, const char* text) {
+        return monitor::portLine(side, text, 0);
+    }
     QStringList logLines() const {
         QFile f(dir.filePath("midiio.txt"));
         if (!f.open(QIODevice::ReadOnly)) return {"(missing)"};
@@ -52,80 +75,82 @@ protected:
     DialogRecorder dlg;
     PrefsRecorder prefs;
     HostRecorder host;
-    ProtocolRecorder proto;
     InProcessMidiService* svc = nullptr;
     std::unique_ptr<LinkedWindow> rig;
     midiio* w = nullptr;
 };
+
+using Bytes = std::vector<std::vector<std::uint8_t>>;
+const std::vector<std::uint8_t> poll{0xF0, 0x7E, 0x7F, 0x0E, 0x02, 0x00, 0x01, 0x00, 0xF7};
+const std::vector<std::uint8_t> config0{0xF0, 0x7E, 0x7F, 0x15, 0x01, 0x00, 0x00, 0xF7};
+const std::vector<std::uint8_t> config8{0xF0, 0x7E, 0x7F, 0x15, 0x01, 0x08, 0x00, 0xF7};
 
 const char* inHeading = "***************** Midi In ***********************";
 const char* outHeading = "***************** Midi Out ***********************";
 
 TEST_F(MidiMonitor, PollCycleSendsFourStepsThenStartsAgain) {
     for (int i = 0; i < 5; ++i)
-        w->t1_Action();
-    EXPECT_EQ(proto.calls, (std::vector<std::string>{"cmd7e2data 0E 00 01", "rqconfig 15 00",
-                                                     "cmd7e2data 0E 00 01", "rqconfig 15 08",
-                                                     "cmd7e2data 0E 00 01"}));
-    EXPECT_EQ(w->t1().interval(), 1000);
-    EXPECT_TRUE(w->t1().isActive());
+        w->link().t1_Action();
+    EXPECT_EQ(sent(), (Bytes{poll, config0, poll, config8, poll}));
+    EXPECT_EQ(w->link().t1().interval(), 1000);
+    EXPECT_TRUE(w->link().t1().isActive());
 }
 
 TEST_F(MidiMonitor, PollPausesAndResumesWhereItStopped) {
-    w->t1_Action();
-    w->t1_Action();
+    w->link().t1_Action();
+    w->link().t1_Action();
     host.gpo = true;
-    w->t1_Action();
+    w->link().t1_Action();
     host.gpo = false;
     w->link().fupdate = true;
-    w->t1_Action();
+    w->link().t1_Action();
     w->link().fupdate = false;
     const_cast<QCheckBox*>(ui().displayupd)->setChecked(false);
-    w->t1_Action();
+    w->link().t1_Action();
     const_cast<QCheckBox*>(ui().displayupd)->setChecked(true);
-    ASSERT_EQ(proto.calls.size(), 2u);
-    w->t1_Action();
-    w->t1_Action();
-    EXPECT_EQ(proto.calls, (std::vector<std::string>{"cmd7e2data 0E 00 01", "rqconfig 15 00",
-                                                     "cmd7e2data 0E 00 01", "rqconfig 15 08"}));
+    ASSERT_EQ(sent().size(), 2u);
+    w->link().t1_Action();
+    w->link().t1_Action();
+    EXPECT_EQ(sent(), (Bytes{poll, config0, poll, config8}));
 }
 
 TEST_F(MidiMonitor, ClearResetsErrorsAndCellsButKeepsTheAckCount) {
-    w->Frmerr();
-    w->Frmerr();
-    w->Secerr();
-    w->pointerr();
-    for (int i = 0; i < 3; ++i)
-        w->incack();
-    w->setMtcstr(23, "7F");
-    w->addInLine("realtime: F8 ");
+    const std::vector<std::uint8_t> ack{0xF0, 0x7E, 0x7F, 0x7F, 0x00, 0xF7};
+    feed({ack, ack, ack, {0xF8}});
+    ui().mtccapture->setChecked(true);
+    // The first position sets the expectation (a sequence, a frame and a second error); the
+    // same one again is a frame error.
+    position(1, 10, 20, 8);
+    position(1, 10, 20, 8);
+    EXPECT_EQ(ui().errpnt->text(), "1");
     EXPECT_EQ(ui().errfrm->text(), "2");
+    EXPECT_EQ(ui().errsec->text(), "1");
     EXPECT_EQ(ui().ackcount->text(), "3");
+    EXPECT_EQ(ui().mtcstr[15]->text(), "72");
 
     w->kclear_Action();
     EXPECT_EQ(ui().errfrm->text(), "0");
     EXPECT_EQ(ui().errsec->text(), "0");
     EXPECT_EQ(ui().errpnt->text(), "0");
-    EXPECT_EQ(w->frmerror() + w->secerror() + w->pointerror(), 0);
+    EXPECT_EQ(unit().frameErrors() + unit().secondErrors() + unit().sequenceErrors(), 0);
     EXPECT_EQ(ui().ackcount->text(), "3");
-    EXPECT_EQ(w->ackcnt(), 3);
-    EXPECT_EQ(ui().mtcstr[23]->text(), "00");
+    EXPECT_EQ(unit().acknowledgements(), 3);
+    EXPECT_EQ(cells(), QStringList(24, "00"));
     EXPECT_EQ(ui().eListin->rowCount(), 0u);
     EXPECT_EQ(ui().eListout->rowCount(), 0u);
-    EXPECT_THROW(w->setMtcstr(24, "00"), OutOfBounds);
 }
 
 TEST_F(MidiMonitor, OutputRowsAreWrittenOnlyWhileShown) {
     w->kclear_Action();
-    w->outlong(ByteBuffer{0xF0, 0x7E, 0x7F, 0x1E, 0x00, 0xF7});
+    unit().sendMessage(ByteBuffer{0xF0, 0x7E, 0x7F, 0x1E, 0x00, 0xF7});
     EXPECT_EQ(ui().eListout->rowCount(), 0u);
     w->togvisible();
     EXPECT_TRUE(w->fvisible());
-    w->outlong(ByteBuffer{0xF0, 0x7E, 0x7F, 0x1F, 0x00, 0xF7});
+    unit().sendMessage(ByteBuffer{0xF0, 0x7E, 0x7F, 0x1F, 0x00, 0xF7});
     w->khide_Action();
     EXPECT_FALSE(w->fvisible());
     EXPECT_FALSE(w->isVisible());
-    w->outlong(ByteBuffer{0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7});
+    unit().sendMessage(ByteBuffer{0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7});
     w->togvisible();
     // Showing the window opens nothing: the link opened the ports before.
     EXPECT_EQ(rowsOf(*ui().eListout),
@@ -139,9 +164,9 @@ TEST_F(MidiMonitor, SavingWritesBothListsNewestFirstAndReplacesTheFile) {
     w->PushButton1_Action();
     EXPECT_EQ(logLines(), (QStringList{inHeading, outHeading, ""}));
 
-    w->addInLine("first in");
-    w->addInLine("second in");
-    w->addOutLine("out");
+    w->addEntry(line(monitor::Direction::in, "first in"));
+    w->addEntry(line(monitor::Direction::in, "second in"));
+    w->addEntry(line(monitor::Direction::out, "out"));
     w->PushButton1_Action();
     w->PushButton1_Action();
     EXPECT_EQ(logLines(), (QStringList{inHeading, "second in", "first in", outHeading, "out", ""}));
@@ -160,7 +185,7 @@ TEST_F(MidiMonitor, SavingOnAFullDiskSaysSoAndKeepsTheOldLog) {
     SmallTmpfs fs;
     if (!fs.ok()) GTEST_SKIP() << fs.reason();
     w->setLogPath(fs.filePath("midiio.txt"));
-    w->addInLine("kept in");
+    w->addEntry(line(monitor::Direction::in, "kept in"));
     w->PushButton1_Action();
     QFile log(fs.filePath("midiio.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -168,7 +193,7 @@ TEST_F(MidiMonitor, SavingOnAFullDiskSaysSoAndKeepsTheOldLog) {
     log.close();
     ASSERT_TRUE(fs.fill());
 
-    w->addInLine("lost in");
+    w->addEntry(line(monitor::Direction::in, "lost in"));
     w->PushButton1_Action();
     ASSERT_EQ(dlg.messages.size(), 1);
     EXPECT_TRUE(dlg.messages[0].startsWith("The MIDI log could not be written to "));
@@ -209,13 +234,16 @@ TEST_F(MidiMonitor, BadTestTextIsNamedAndNothingIsSent) {
     EXPECT_TRUE(sent().empty());
 }
 
-TEST_F(MidiMonitor, ExtraCommandsCallTheirRequests) {
+TEST_F(MidiMonitor, ExtraCommandsSendTheirRequests) {
     ui().PopupMenu1->setCurrentIndex(2); // "Disp USB"
     ui().BevelButton2->click();
     ui().BevelButton1->click();
     ui().BevelButton3->click();
-    EXPECT_EQ(proto.calls, (std::vector<std::string>{"setunitconfig 0F 02", "mmcread 01",
-                                                     "cmd7e 1E", "cmd7e 1F"}));
+    EXPECT_EQ(sent(), (Bytes{{0xF0, 0x7E, 0x7F, 0x05, 0x02, 0x0F, 0x02, 0x00, 0xF7},
+                             {0xF0, 0x7E, 0x7F, 0x07, 0x00, 0xF7},
+                             {0xF0, 0x7F, 0x7F, 0x06, 0x42, 0x01, 0x01, 0xF7},
+                             {0xF0, 0x7E, 0x7F, 0x1E, 0x00, 0xF7},
+                             {0xF0, 0x7E, 0x7F, 0x1F, 0x00, 0xF7}}));
 }
 
 TEST_F(MidiMonitor, InfoShowsTheServiceLossCountsAndTheTimeSinceTheLastReply) {
@@ -237,16 +265,16 @@ TEST_F(MidiMonitor, InfoShowsTheServiceLossCountsAndTheTimeSinceTheLastReply) {
 
 TEST_F(MidiMonitor, MtcDispShowsAndHidesTheCellsAndPieceMenu) {
     EXPECT_FALSE(ui().mtccapture->isChecked());
-    EXPECT_TRUE(w->mtcboxVisible());
+    EXPECT_FALSE(ui().mtcbox->isHidden());
     EXPECT_FALSE(ui().allmtc->isHidden());
-    EXPECT_EQ(w->allmtcIndex(), 8);
+    EXPECT_EQ(ui().allmtc->currentIndex(), 8);
     EXPECT_EQ(ui().allmtc->currentText(), "All MTC");
 
     ui().miditest->setChecked(true);
     ui().mtccapture->setChecked(true);
-    EXPECT_TRUE(w->mtcboxVisible());
+    EXPECT_FALSE(ui().mtcbox->isHidden());
     ui().mtccapture->setChecked(false);
-    EXPECT_FALSE(w->mtcboxVisible());
+    EXPECT_TRUE(ui().mtcbox->isHidden());
     EXPECT_TRUE(ui().allmtc->isHidden());
     EXPECT_TRUE(ui().miditest->isChecked());
 }
@@ -282,13 +310,71 @@ TEST_F(MidiMonitor, ListShowsTheNewestRowFirstAndKeepsAScrolledViewSteady) {
     MonitorList& list = *ui().eListin;
     w->setvisible(true);
     for (int i = 0; i < 100; ++i)
-        w->addInLine("row " + std::to_string(i));
-    EXPECT_EQ(list.rows().row(0), "row 99");
+        w->addEntry(monitor::portLine(monitor::Direction::in, "row " + std::to_string(i), i));
+    EXPECT_EQ(list.rows().text(0), "row 99");
     QScrollBar* bar = list.verticalScrollBar();
     bar->setValue(10);
-    w->addInLine("row 100");
+    w->addEntry(line(monitor::Direction::in, "row 100"));
     EXPECT_EQ(bar->value(), 11);
-    EXPECT_EQ(list.rows().row(static_cast<std::size_t>(bar->value())), "row 89");
+    EXPECT_EQ(list.rows().text(static_cast<std::size_t>(bar->value())), "row 89");
+}
+
+// Channel and real-time messages are listed whether the window shows or not; received
+// system-exclusive messages and sent messages only while it shows; a reply of the unit's own
+// command set ends with the position the main window shows.
+TEST_F(MidiMonitor, EntriesAreListedByTheirRules) {
+    w->setPositionNote([] { return std::string("00:00:10:00"); });
+    w->kclear_Action();
+    const std::vector<std::uint8_t> reply{0xF0, 0x7E, 0x7F, 0x30, 0x00, 0xF7};
+    const std::vector<std::uint8_t> command{0xF0, 0x7F, 0x7F, 0x06, 0x01, 0xF7};
+    feed({reply, command, {0xF8}});
+    unit().requestRevision();
+    EXPECT_EQ(rowsOf(*ui().eListin), std::vector<std::string>{"realtime: F8 "});
+    EXPECT_EQ(ui().eListout->rowCount(), 0u);
+
+    w->setvisible(true);
+    feed({reply, command, {0xF8}});
+    unit().requestRevision();
+    EXPECT_EQ(
+        rowsOf(*ui().eListin),
+        (std::vector<std::string>{"realtime: F8 ", "parsesysx: F0 7F 7F 06 01 F7  Midi Command",
+                                  "parsesysx: F0 7E 7F 30 00 F7  00:00:10:00", "realtime: F8 "}));
+    EXPECT_EQ(rowsOf(*ui().eListout).front(), "Output: Long Data F0 7E 7F 11 00 F7 ");
+}
+
+// "MTC Disp" shows the capture cells: each quarter frame's byte of the piece chosen (or of every
+// piece), 24 cells, then round again from the first. Each whole position is listed meanwhile,
+// whether the window shows or not. Turned off, both stop.
+TEST_F(MidiMonitor, MtcDispCapturesTheChosenPiecesAndListsPositions) {
+    position(1, 2, 3, 4);
+    EXPECT_EQ(cells(), QStringList(24, "00"));
+    EXPECT_EQ(ui().eListin->rowCount(), 1u) << "only the port's own line";
+
+    ui().mtccapture->setChecked(true);
+    ui().allmtc->setCurrentIndex(2); // seconds, low nibble
+    position(1, 2, 3, 6);
+    EXPECT_EQ(ui().mtcstr[0]->text(), "23");
+    EXPECT_EQ(ui().mtcstr[1]->text(), "00");
+    EXPECT_EQ(rowsOf(*ui().eListin).front(), "MTCpoz: 01:02:03:06");
+
+    ui().allmtc->setCurrentIndex(8);
+    position(1, 2, 3, 8);
+    EXPECT_EQ(cells().mid(1, 8), (QStringList{"08", "10", "23", "30", "42", "50", "61", "72"}));
+    position(1, 2, 3, 10);
+    position(1, 2, 3, 12);
+    // Cells 9..23 took the next fifteen bytes; the 25th byte lands in cell 0.
+    EXPECT_EQ(ui().mtcstr[23]->text(), "61");
+    EXPECT_EQ(ui().mtcstr[0]->text(), "72");
+    ASSERT_TRUE(svc->feed(0, {0xF1, 0x04}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui().mtcstr[1]->text(), "04");
+
+    ui().mtccapture->setChecked(false);
+    const QStringList before = cells();
+    const std::size_t rows = ui().eListin->rowCount();
+    position(1, 2, 3, 14);
+    EXPECT_EQ(cells(), before);
+    EXPECT_EQ(ui().eListin->rowCount(), rows);
 }
 
 // A row shows at most the first 256 bytes, counted as lone pairs of hexadecimal digits; the

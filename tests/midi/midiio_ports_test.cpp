@@ -2,7 +2,7 @@
 #include "midifixture.h"
 
 #include "controls/qvkey.h"
-#include "midi/monitorlist.h"
+#include "midiwindow/monitorlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +23,7 @@ protected:
         rig = std::make_unique<LinkedWindow>(prefs, &host);
         svc = rig->svc;
         w = rig->window.get();
-        w->setProtocol(&proto);
+        rig->link->setProtocol(&proto);
     }
     const MidiioUi& ui() const { return w->ui(); }
     QStringList items(QComboBox* c) const {
@@ -50,22 +50,31 @@ TEST_F(MidiPorts, SavedInputOnSecondOfThreeSourcesIsSelectedAndConnected) {
     svc->addSource({"", "Port 3", ""});
     prefs.values["minport"] = "m:port 2:SYNTH"; // letter case does not matter
 
-    w->Refreshmidi();
+    w->link().Refreshmidi();
 
     EXPECT_EQ(items(ui().midiin), (QStringList{"Select", "M:Port 1", "M:Port 2:Synth", ":Port 3"}));
     EXPECT_EQ(ui().midiin->currentIndex(), 2);
     EXPECT_EQ(svc->connectedSource, 1u);
-    EXPECT_TRUE(w->inputOpen());
+    EXPECT_TRUE(w->link().inputOpen());
     EXPECT_EQ(rowsOf(*ui().eListin), std::vector<std::string>{"inport.connectSource 0"});
     EXPECT_EQ(prefs.values["minport"], "M:Port 2:Synth");
     EXPECT_EQ(svc->clientName, "CoreMIDI");
 
-    // A connect code other than 0 shows in the row and leaves the key lit.
+    // A connect code other than 0 is a connection the service refused: the row shows it, the
+    // key stays dark, the user is told, and the remembered port stays the one that opened.
     svc->connectCode = 5;
-    w->Refreshmidi();
-    EXPECT_TRUE(w->inputOpen());
+    w->link().Refreshmidi();
+    EXPECT_FALSE(w->link().inputOpen());
+    EXPECT_FALSE(ui().minopen->lit());
+    EXPECT_EQ(w->link().state(true), MidiLink::PortState::Closed);
     EXPECT_EQ(rowsOf(*ui().eListin).front(), "inport.connectSource 5");
-    EXPECT_TRUE(dlg.messages.isEmpty());
+    EXPECT_EQ(dlg.messages, QStringList{"5: Input unknown"});
+    EXPECT_EQ(prefs.values["minport"], "M:Port 2:Synth");
+    // Pressing the key tries again; accepted now, the port opens and the key lights.
+    svc->connectCode = 0;
+    w->minopen_action();
+    EXPECT_TRUE(w->link().inputOpen());
+    EXPECT_TRUE(ui().minopen->lit());
 }
 
 // A remembered port that is not there is waited for, not replaced by another one.
@@ -73,10 +82,10 @@ TEST_F(MidiPorts, VanishedRememberedOutputIsAwaitedAndKeptInThePreferences) {
     svc->addDestination({"A", "out", ""});
     svc->addDestination({"B", "out", ""});
     prefs.values["moutport"] = "Gone:out";
-    w->Refreshmidi();
+    w->link().Refreshmidi();
     EXPECT_EQ(ui().MidiOut->currentIndex(), 0);
     EXPECT_FALSE(svc->openDestinationIndex);
-    EXPECT_FALSE(w->outputOpen());
+    EXPECT_FALSE(w->link().outputOpen());
     EXPECT_EQ(w->link().state(false), MidiLink::PortState::Lost);
     EXPECT_EQ(prefs.values["moutport"], "Gone:out");
     EXPECT_EQ(rowsOf(*ui().eListout).front(), "outport: waiting for Gone:out");
@@ -88,12 +97,12 @@ TEST_F(MidiPorts, WithNothingRememberedTheServicesDefaultOrElseTheFirstIsChosen)
     svc->addDestination({"A", "out", ""});
     svc->addDestination({"Sim", "Sim", "", true});
     svc->addSource({"A", "in", ""});
-    w->Refreshmidi();
+    w->link().Refreshmidi();
     EXPECT_EQ(ui().MidiOut->currentText(), "Sim:Sim");
     EXPECT_EQ(svc->openDestinationIndex, 1u);
     EXPECT_EQ(prefs.values["moutport"], "Sim:Sim");
     EXPECT_EQ(ui().midiin->currentText(), "A:in");
-    EXPECT_TRUE(w->inputOpen());
+    EXPECT_TRUE(w->link().inputOpen());
 }
 
 TEST_F(MidiPorts, LaterOfTwoMatchingDestinationsWins) {
@@ -101,33 +110,33 @@ TEST_F(MidiPorts, LaterOfTwoMatchingDestinationsWins) {
     svc->addDestination({"A", "out", ""});
     svc->addDestination({"X", "out", ""});
     prefs.values["moutport"] = "X:out";
-    w->Refreshmidi();
+    w->link().Refreshmidi();
     EXPECT_EQ(ui().MidiOut->currentIndex(), 3);
     EXPECT_EQ(svc->openDestinationIndex, 2u);
 }
 
 TEST_F(MidiPorts, NoDestinationLeavesSelectAndSendsNothingSilently) {
     svc->addSource({"M", "in", ""});
-    w->Refreshmidi();
+    w->link().Refreshmidi();
     EXPECT_EQ(items(ui().MidiOut), QStringList{"Select"});
-    EXPECT_FALSE(w->outputOpen());
-    EXPECT_TRUE(w->inputOpen());
+    EXPECT_FALSE(w->link().outputOpen());
+    EXPECT_TRUE(w->link().inputOpen());
     EXPECT_FALSE(prefs.values.contains("moutport"));
-    w->outlong(revisionRequest);
+    w->link().outlong(revisionRequest);
     EXPECT_TRUE(dlg.messages.isEmpty());
     EXPECT_EQ(host.midiok, std::vector<bool>{false});
 
     // Clicking the dark key with "Select" chosen asks for a device.
     w->moutopen_action();
     EXPECT_EQ(dlg.messages, QStringList{"Please select an output device."});
-    EXPECT_FALSE(w->outputOpen());
+    EXPECT_FALSE(w->link().outputOpen());
 }
 
 TEST_F(MidiPorts, BothKeysOpenReportMidiOkAndSendReachesTheDestination) {
     svc->addSource({"M", "in", ""});
     svc->addDestination({"M", "out", ""});
-    w->Refreshmidi();
-    w->outlong(revisionRequest);
+    w->link().Refreshmidi();
+    w->link().outlong(revisionRequest);
     EXPECT_EQ(host.midiok, std::vector<bool>{true});
     ASSERT_EQ(svc->destination(0).received.size(), 1u);
     EXPECT_EQ(svc->destination(0).received[0], revisionRequest.vec());
@@ -139,21 +148,21 @@ TEST_F(MidiPorts, ClosedOutputSendsNothingAndReopensTheSameRow) {
     svc->addDestination({"A", "out", ""});
     svc->addDestination({"B", "out", ""});
     prefs.values["moutport"] = "B:out";
-    w->Refreshmidi();
+    w->link().Refreshmidi();
     const int writes = prefs.writes;
 
     w->moutopen_action();
-    EXPECT_FALSE(w->outputOpen());
-    w->outlong(revisionRequest);
+    EXPECT_FALSE(w->link().outputOpen());
+    w->link().outlong(revisionRequest);
     EXPECT_TRUE(svc->destination(1).received.empty());
     EXPECT_TRUE(dlg.messages.isEmpty());
 
     w->moutopen_action();
-    EXPECT_TRUE(w->outputOpen());
+    EXPECT_TRUE(w->link().outputOpen());
     EXPECT_EQ(svc->openDestinationIndex, 1u);
     EXPECT_EQ(prefs.writes, writes + 1);
     EXPECT_EQ(prefs.values["moutport"], "B:out");
-    w->outlong(revisionRequest);
+    w->link().outlong(revisionRequest);
     EXPECT_EQ(svc->destination(1).received.size(), 1u);
     EXPECT_EQ(host.midiok.back(), false); // the input is not open
 }
@@ -167,8 +176,8 @@ TEST_F(MidiPorts, ChoosingAnotherRowOnAnOpenSideSwitchesToItAtOnce) {
     svc->addDestination({"B", "out", ""});
     prefs.values["minport"] = "A:in";
     prefs.values["moutport"] = "A:out";
-    w->Refreshmidi();
-    ASSERT_TRUE(w->inputOpen() && w->outputOpen());
+    w->link().Refreshmidi();
+    ASSERT_TRUE(w->link().inputOpen() && w->link().outputOpen());
 
     for (bool input : {true, false}) {
         SCOPED_TRACE(input ? "input" : "output");
@@ -215,7 +224,7 @@ TEST_F(MidiPorts, ChoosingAnotherRowOnAnOpenSideSwitchesToItAtOnce) {
     ui().MidiOut->setCurrentIndex(2);
     EXPECT_FALSE(svc->feed(0, bytes({0xF8})));
     EXPECT_TRUE(svc->feed(1, bytes({0xF8})));
-    w->outlong(revisionRequest);
+    w->link().outlong(revisionRequest);
     EXPECT_TRUE(svc->destination(0).received.empty());
     EXPECT_EQ(svc->destination(1).received.size(), 1u);
     EXPECT_TRUE(dlg.messages.isEmpty());
@@ -223,21 +232,21 @@ TEST_F(MidiPorts, ChoosingAnotherRowOnAnOpenSideSwitchesToItAtOnce) {
 
 TEST_F(MidiPorts, ClosingTheInputStopsItsData) {
     svc->addSource({"M", "in", ""});
-    w->Refreshmidi();
+    w->link().Refreshmidi();
     QTest::mouseClick(ui().minopen, Qt::LeftButton);
-    EXPECT_FALSE(w->inputOpen());
+    EXPECT_FALSE(w->link().inputOpen());
     EXPECT_FALSE(svc->feed(0, bytes({0xF8})));
     QTest::mouseClick(ui().minopen, Qt::LeftButton);
-    EXPECT_TRUE(w->inputOpen());
+    EXPECT_TRUE(w->link().inputOpen());
     EXPECT_TRUE(svc->feed(0, bytes({0xF8})));
 }
 
 TEST_F(MidiPorts, LoopbackFeedsTheParserInsteadOfSending) {
     svc->addDestination({"M", "out", ""});
-    w->Refreshmidi();
+    w->link().Refreshmidi();
     w->setvisible(true);
     const_cast<QCheckBox*>(ui().miditest)->setChecked(true);
-    w->outlong(revisionRequest);
+    w->link().outlong(revisionRequest);
     EXPECT_TRUE(svc->destination(0).received.empty());
     EXPECT_EQ(proto.calls, std::vector<std::string>{"parsemidi F0 7E 7F 11 00 F7 "});
     EXPECT_EQ(rowsOf(*ui().eListout).front(), "Output: Long Data F0 7E 7F 11 00 F7 ");
@@ -245,13 +254,13 @@ TEST_F(MidiPorts, LoopbackFeedsTheParserInsteadOfSending) {
 
 TEST_F(MidiPorts, RejectedSendShowsTheOutputErrorAndKeepsTheOutputOpen) {
     svc->addDestination({"M", "out", ""});
-    w->Refreshmidi();
+    w->link().Refreshmidi();
     for (const auto& [code, text] : {std::pair{1, "1: Output In Use"}, {7, "7: Output unknown"}}) {
         svc->sendCode = code;
         dlg.messages.clear();
-        w->outlong(revisionRequest);
+        w->link().outlong(revisionRequest);
         EXPECT_EQ(dlg.messages, QStringList{text});
-        EXPECT_TRUE(w->outputOpen());
+        EXPECT_TRUE(w->link().outputOpen());
     }
     dlg.messages.clear();
     w->macmidierror(1, 4);
@@ -261,9 +270,9 @@ TEST_F(MidiPorts, RejectedSendShowsTheOutputErrorAndKeepsTheOutputOpen) {
 
 TEST_F(MidiPorts, MalformedMessageNeverReachesTheWire) {
     svc->addDestination({"M", "out", ""});
-    w->Refreshmidi();
-    w->outlong(ByteBuffer{0xF0, 0x7E, 0x90, 0xF7});
-    w->outlong(ByteBuffer{0xF0, 0x7E, 0x7F});
+    w->link().Refreshmidi();
+    w->link().outlong(ByteBuffer{0xF0, 0x7E, 0x90, 0xF7});
+    w->link().outlong(ByteBuffer{0xF0, 0x7E, 0x7F});
     EXPECT_TRUE(svc->destination(0).received.empty());
     EXPECT_EQ(rowsOf(*ui().eListout).front().rfind("Output: not sent", 0), 0u);
 }
@@ -272,7 +281,7 @@ TEST_F(MidiPorts, MalformedMessageNeverReachesTheWire) {
 TEST_F(MidiPorts, RefusedClientIsReportedAndWaitedForAndFailedPortCreationStillBuildsLists) {
     prefs.values["moutport"] = "M:out";
     svc->refuseClient = true;
-    w->Refreshmidi();
+    w->link().Refreshmidi();
     EXPECT_EQ(dlg.messages, QStringList{"Couldn't create a MIDI Client..."});
     EXPECT_FALSE(w->link().hasClient());
     EXPECT_EQ(w->link().state(false), MidiLink::PortState::Lost);
@@ -282,16 +291,16 @@ TEST_F(MidiPorts, RefusedClientIsReportedAndWaitedForAndFailedPortCreationStillB
     svc->refuseClient = false;
     svc->addDestination({"M", "out", ""});
     w->link().watch();
-    EXPECT_TRUE(w->outputOpen());
+    EXPECT_TRUE(w->link().outputOpen());
     EXPECT_EQ(rowsOf(*ui().eListout).front(), "outport: reopened M:out");
 
     dlg.messages.clear();
     svc->outputPortCode = 3;
     svc->addSource({"M", "in", ""});
-    w->Refreshmidi();
+    w->link().Refreshmidi();
     EXPECT_EQ(dlg.messages, QStringList{"MidiClient MBS Init failed: 3"});
     EXPECT_EQ(items(ui().MidiOut), (QStringList{"Select", "M:out"}));
-    EXPECT_TRUE(w->inputOpen());
+    EXPECT_TRUE(w->link().inputOpen());
 }
 
 TEST_F(MidiPorts, ShowingTheWindowOpensNothingAndTheLinkStartsOnce) {
@@ -305,7 +314,7 @@ TEST_F(MidiPorts, ShowingTheWindowOpensNothingAndTheLinkStartsOnce) {
     EXPECT_EQ(svc->clientsCreated, 1);
     EXPECT_EQ(ui().minopen->caption(), "open");
     EXPECT_EQ(ui().moutopen->caption(), "open");
-    EXPECT_TRUE(w->inputOpen());
+    EXPECT_TRUE(w->link().inputOpen());
     EXPECT_TRUE(ui().minopen->lit());
 }
 
@@ -314,7 +323,7 @@ TEST_F(MidiPorts, ShowingTheWindowOpensNothingAndTheLinkStartsOnce) {
 TEST_F(MidiPorts, KeysAndListsFollowLostAndReturningPorts) {
     svc->addDestination({"M", "out", ""});
     svc->addSource({"M", "in", ""});
-    w->Refreshmidi();
+    w->link().Refreshmidi();
     ASSERT_TRUE(ui().moutopen->lit());
     svc->removeDestination(0);
     w->link().watch();
@@ -344,7 +353,7 @@ TEST_F(MidiPorts, KeysAndListsFollowLostAndReturningPorts) {
 
 TEST_F(MidiPorts, ReceivedBlocksReachTheParserUnchangedAndInOrder) {
     svc->addSource({"M", "in", ""});
-    w->Refreshmidi();
+    w->link().Refreshmidi();
     svc->feed(0, bytes({0xF0, 0x7E, 0x7F}));
     svc->feed(0, {});
     svc->feed(0, bytes({0x21, 0x06, 0x01}));
@@ -358,7 +367,7 @@ TEST_F(MidiPorts, ReceivedBlocksReachTheParserUnchangedAndInOrder) {
 
 TEST_F(MidiPorts, BlocksFromTheServiceThreadKeepTheirOrder) {
     svc->addSource({"M", "in", ""});
-    w->Refreshmidi();
+    w->link().Refreshmidi();
     std::thread service([this] {
         for (int i = 0; i < 2000; ++i)
             svc->feed(0, bytes({0xB0, static_cast<std::uint8_t>(i & 0x7F),

@@ -1,9 +1,9 @@
-// The MIDI window with the protocol module behind it: the bytes that reach the wire, and
+// The MIDI window with the unit model behind it: the bytes that reach the wire, and
 // received data decoded through the receive path.
 #include "panelrig.h"
 #include "wheel.h"
 
-#include "midi/monitorlist.h"
+#include "midiwindow/monitorlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +25,7 @@ protected:
         svc->addSource({"RX-9", "MIDI", ""});
         svc->addDestination({"RX-9", "MIDI", ""});
         rig = std::make_unique<PanelRig>(std::move(s));
-        rig->window->Refreshmidi();
+        rig->link->Refreshmidi();
     }
     std::vector<std::vector<std::uint8_t>> sent() const { return svc->destination(0).received; }
 
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(WiredPanel, PollSendsDisplayAndConfigurationRequests) {
     for (int i = 0; i < 5; ++i)
-        rig->window->t1_Action();
+        rig->link->t1_Action();
     const auto poll = bytes({0xF0, 0x7E, 0x7F, 0x0E, 0x02, 0x00, 0x01, 0x00, 0xF7});
     EXPECT_EQ(sent(), (std::vector<std::vector<std::uint8_t>>{
                           poll, bytes({0xF0, 0x7E, 0x7F, 0x15, 0x01, 0x00, 0x00, 0xF7}), poll,
@@ -70,7 +70,7 @@ TEST_F(WiredPanel, FragmentedReplyAndAcknowledgementAreDecoded) {
     svc->feed(0, bytes({0x21, 0x06, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x00, 0xF7}));
     svc->feed(0, bytes({0xF0, 0x7E, 0x7F, 0x7F, 0x00, 0xF7}));
     QCoreApplication::processEvents();
-    EXPECT_EQ(rig->windows.corerev, "Core 03.04 Build 05.06 HW 01.02");
+    EXPECT_EQ(rig->unit->coreRevision(), "Core 03.04 Build 05.06 HW 01.02");
     EXPECT_EQ(rig->window->ui().ackcount->text(), "1");
 }
 
@@ -80,7 +80,7 @@ TEST_F(WiredPanel, LoopbackTestSendTakesTheReceivedPath) {
     rig->window->ui().midistring->setText("f0 7e 7f 7f 00 f7");
     rig->window->sendmidi_Action();
     EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(rig->window->ackcnt(), 1);
+    EXPECT_EQ(rig->unit->acknowledgements(), 1);
 }
 
 // A megabyte of SysEx received whole: the list shows its first bytes and the total, the row
@@ -104,7 +104,7 @@ TEST_F(WiredPanel, HugeSysExRowIsCutOnScreenAndSavedWhole) {
 
     MonitorList& list = *rig->window->ui().eListin;
     ASSERT_GE(list.rowCount(), 1u);
-    const std::string_view row = list.rows().row(0);
+    const std::string row = list.rows().text(0);
     ASSERT_EQ(row.size(), std::string("parsesysx: ").size() + 3 * size);
     EXPECT_TRUE(row.starts_with("parsesysx: F0 7F 7F 05 04 05 06 "));
     EXPECT_TRUE(row.ends_with(" 7D 7E F7 "));

@@ -5,6 +5,7 @@
 #include "midi/inprocessmidiservice.h"
 #include "midi/midilink.h"
 #include "midi/midiservicechain.h"
+#include "utils/monotonic.h"
 
 #include <QCoreApplication>
 
@@ -39,12 +40,11 @@ protected:
         prefs.values["moutport"] = "RX-9:MIDI";
         link = std::make_unique<MidiLink>(std::move(s), prefs, &host);
         link->setProtocol(&proto);
-        link->setSendRows(true);
         link->setClock([this] { return clock; });
-        QObject::connect(link.get(), &MidiLink::inputRow,
-                         [this](const std::string& r) { inRows.push_back(r); });
-        QObject::connect(link.get(), &MidiLink::outputRow,
-                         [this](const std::string& r) { outRows.push_back(r); });
+        QObject::connect(link.get(), &MidiLink::traffic, [this](const monitor::Entry& e) {
+            (e.direction == monitor::Direction::in ? inRows : outRows)
+                .push_back(monitor::monitorText(e));
+        });
         QObject::connect(link.get(), &MidiLink::message,
                          [this](const QString& m) { messages << m; });
         link->start();
@@ -55,7 +55,7 @@ protected:
     int polls() const {
         int n = 0;
         for (const auto& c : proto.calls)
-            n += c.rfind("cmd7e2data 0E", 0) == 0 || c.rfind("rqconfig 15", 0) == 0;
+            n += c == "pollDisplay" || c.rfind("pollUnitConfig", 0) == 0;
         return n;
     }
     std::size_t sentCount() const { return svc->destination(0).received.size(); }
@@ -98,7 +98,7 @@ TEST_F(Link, LostOutputStopsThePollAndReopensByItsRememberedName) {
     EXPECT_EQ(outRows.back(), "outport: reopened RX-9:MIDI");
     EXPECT_EQ(host.midiok.back(), true);
     // The unit's state and display are asked for again, then the poll goes on.
-    EXPECT_EQ(proto.calls, (std::vector<std::string>{"rqallconfig", "cmd7e2data 0E 00 01"}));
+    EXPECT_EQ(proto.calls, (std::vector<std::string>{"rqallconfig", "pollDisplay"}));
     proto.calls.clear();
     link->t1_Action();
     EXPECT_EQ(polls(), 1);
@@ -121,13 +121,20 @@ TEST_F(Link, LostInputIsReopenedAndItsDataFlowsAgain) {
 // their order; blocks from the service's own thread arrive whole and in order too.
 TEST_F(Link, ReceivedBlocksReachTheParserInBatchesInTheirOrder) {
     const std::uint64_t callsBefore = link->receiveCalls();
+    const std::int64_t firstFed = monotonic::nowNs();
     for (int i = 0; i < 200; ++i)
         ASSERT_TRUE(svc->feed(0, {0xF1, static_cast<std::uint8_t>(i & 0x7F)}));
+    const std::int64_t lastFed = monotonic::nowNs();
     EXPECT_EQ(link->receiveCalls() - callsBefore, 1u);
     QCoreApplication::processEvents();
     ASSERT_EQ(proto.calls.size(), 200u);
     for (int i = 0; i < 200; ++i)
         EXPECT_EQ(proto.calls[i], "parsemidimb3 F1 " + ProtocolRecorder::hex(i & 0x7F) + " ");
+    // Each block carries the time it was handed over, not the time the GUI thread took it.
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_GE(proto.arrivals[i], i == 0 ? firstFed : proto.arrivals[i - 1]) << i;
+        EXPECT_LE(proto.arrivals[i], lastFed) << i;
+    }
 
     proto.calls.clear();
     const std::uint64_t callsMid = link->receiveCalls();
@@ -141,9 +148,13 @@ TEST_F(Link, ReceivedBlocksReachTheParserInBatchesInTheirOrder) {
     sender.join();
     QCoreApplication::processEvents();
     ASSERT_EQ(proto.calls.size(), 2000u);
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 2000; ++i) {
         ASSERT_EQ(proto.calls[i], "parsemidimb3 F1 " + ProtocolRecorder::hex(i & 0x7F) + " ")
             << "block " << i;
+        if (i > 0) {
+            ASSERT_GE(proto.arrivals[i], proto.arrivals[i - 1]) << "block " << i;
+        }
+    }
     EXPECT_LE(link->receiveCalls() - callsMid, 2000u);
 }
 
@@ -151,8 +162,8 @@ TEST_F(Link, ReceivedBlocksReachTheParserInBatchesInTheirOrder) {
 // the same batch still reach the parser, in order.
 TEST_F(Link, ABlockTheParserFailsOnDoesNotDropTheRestOfItsBatch) {
     struct Failing : ProtocolRecorder {
-        void parsemidimb3(const ByteBuffer& mb) override {
-            ProtocolRecorder::parsemidimb3(mb);
+        void parsemidimb3(const ByteBuffer& mb, std::int64_t at) override {
+            ProtocolRecorder::parsemidimb3(mb, at);
             if (mb[0] == 0xF9) throw OutOfBounds("a malformed block");
         }
     } failing;
@@ -183,7 +194,7 @@ TEST_F(Link, AServiceThatStopsIsWaitedForAndJoinedAgain) {
     EXPECT_TRUE(link->hasClient());
     EXPECT_TRUE(link->inputOpen());
     EXPECT_TRUE(link->outputOpen());
-    EXPECT_EQ(proto.calls, (std::vector<std::string>{"rqallconfig", "cmd7e2data 0E 00 01"}));
+    EXPECT_EQ(proto.calls, (std::vector<std::string>{"rqallconfig", "pollDisplay"}));
     link->outlong(revisionRequest);
     EXPECT_EQ(sentCount(), 1u);
 }
@@ -264,13 +275,15 @@ TEST_F(Link, TheGeneratorResetTimeIsAskedForWhenTheUnitAnswers) {
         ASSERT_TRUE(svc->feed(0, bytes({0xF0, 0x7E, 0x7F, 0x7F, 0x00, 0xF7})));
         QCoreApplication::processEvents();
     };
-    auto asked = [this] { return std::count(proto.calls.begin(), proto.calls.end(), "cmd7e 1F"); };
+    auto asked = [this] {
+        return std::count(proto.calls.begin(), proto.calls.end(), "requestGeneratorReset");
+    };
 
     answer();
     EXPECT_EQ(asked(), 0) << "not asked unless the client wants it";
     link->setAskGenrst(true);
     answer();
-    EXPECT_EQ(proto.calls.back(), "cmd7e 1F") << "asked after the answer was decoded";
+    EXPECT_EQ(proto.calls.back(), "requestGeneratorReset") << "asked after the answer was decoded";
     answer();
     EXPECT_EQ(asked(), 1);
 
@@ -281,7 +294,7 @@ TEST_F(Link, TheGeneratorResetTimeIsAskedForWhenTheUnitAnswers) {
     svc->addDestination({"RX-9", "MIDI", ""});
     proto.calls.clear();
     link->watch();
-    EXPECT_EQ(proto.calls, (std::vector<std::string>{"rqallconfig", "cmd7e2data 0E 00 01"}));
+    EXPECT_EQ(proto.calls, (std::vector<std::string>{"rqallconfig", "pollDisplay"}));
     answer();
     answer();
     EXPECT_EQ(asked(), 1);
@@ -308,6 +321,35 @@ TEST_F(Link, TheGeneratorResetTimeIsAskedForWhenTheUnitAnswers) {
     link->openSelected(false);
     answer();
     EXPECT_EQ(asked(), 3);
+}
+
+// A connect the service refuses (a code other than 0) leaves the side closed: its line shows the
+// code, the user is told, and the name is not remembered.
+TEST_F(Link, ARefusedConnectLeavesTheSideClosedAndIsNotRemembered) {
+    svc->addSource({"Other", "in", ""});
+    svc->addDestination({"Other", "out", ""});
+    link->watch();
+    const int writes = prefs.writes;
+    svc->connectCode = 4;
+    svc->openDestinationCode = 1;
+    for (bool input : {true, false}) {
+        link->selectRow(input, 2);
+        EXPECT_FALSE(link->openSelected(input));
+        EXPECT_EQ(link->state(input), MidiLink::PortState::Closed);
+    }
+    EXPECT_EQ(inRows.back(), "inport.connectSource 4");
+    EXPECT_EQ(outRows.back(), "outport.connectSource 1");
+    EXPECT_EQ(messages, (QStringList{"4: Input In Use", "1: Output In Use"}));
+    EXPECT_FALSE(svc->connectedSource);
+    EXPECT_FALSE(svc->openDestinationIndex);
+    EXPECT_EQ(prefs.writes, writes);
+    EXPECT_EQ(prefs.values["minport"], "RX-9:MIDI");
+    EXPECT_EQ(prefs.values["moutport"], "RX-9:MIDI");
+    // A closed side is not a lost one: the watch does not try it again.
+    link->watch();
+    EXPECT_FALSE(link->inputOpen() || link->outputOpen());
+    link->outlong(revisionRequest);
+    EXPECT_EQ(outRows.back(), "Output: not sent, output closed: F0 7E 7F 11 00 F7 ");
 }
 
 TEST_F(Link, ClosingByHandIsNotALossAndIsNotReopened) {

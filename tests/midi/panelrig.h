@@ -1,36 +1,25 @@
-// A MIDI window wired to a real protocol module, as the application wires them: the window is
-// the protocol's way out and its monitor; a recorder stands in for the other windows.
+// The MIDI window, the link and the unit model as the application wires them, with recorders
+// for the dialogs, the preferences and the main window; the model's own state stands in for the
+// other windows.
 #pragma once
 
-#include "midi/midisrprotocol.h"
 #include "midifixture.h"
-#include "protocol/midisr.h"
-#include "recorder.h"
 
 #include <memory>
 
-struct PanelRig {
-    explicit PanelRig(std::unique_ptr<MidiService> service) {
-        testApp();
-        link = std::make_unique<MidiLink>(std::move(service), prefs, &host);
-        window = std::make_unique<midiio>(*link);
-        receivers = windows.receivers();
-        receivers.out = link.get();
-        receivers.monitor = window.get();
-        protocol = std::make_unique<midisr>(receivers);
-        protocol->init();
-        protocolLink = std::make_unique<MidisrProtocol>(*protocol);
-        window->setProtocol(protocolLink.get());
-    }
-    ~PanelRig() { window->setProtocol(nullptr); }
-
+struct PanelRecorders {
+    PanelRecorders() { testApp(); }
     DialogRecorder dlg;
     PrefsRecorder prefs;
     HostRecorder host;
-    Recorder windows;
-    Receivers receivers;
-    std::unique_ptr<MidiLink> link;
-    std::unique_ptr<midiio> window;
-    std::unique_ptr<midisr> protocol;
-    std::unique_ptr<MidisrProtocol> protocolLink;
+};
+
+struct PanelRig : PanelRecorders, LinkedWindow {
+    explicit PanelRig(std::unique_ptr<MidiService> service)
+        : LinkedWindow(std::move(service), prefs, &host) {
+        QObject::connect(unit.get(), &UnitModel::frontPanelChanged, unit.get(),
+                         [this] { ++frontPanels; });
+    }
+    // Front-panel replies decoded so far.
+    int frontPanels = 0;
 };

@@ -6,10 +6,7 @@
 #include "panel/keybd.h"
 #include "panel/mainwindow.h"
 #include "panelfakes.h"
-#include "controls/qvkey.h"
-#include "controls/qvled.h"
-#include "controls/qvpoz.h"
-#include "protocol/midisr.h"
+#include "unitrig.h"
 #include "wheel.h"
 
 #include <QComboBox>
@@ -36,11 +33,10 @@ FrontPanel frontPanel(std::uint8_t lamps, const char* chars, std::uint8_t cfg, s
 
 class MainWindow : public ::testing::Test {
 protected:
-    MainWindow() : sr(receivers), w(sr, keypad, host) {
-        receivers.out = &out;
+    MainWindow() : w(*rig.unit, keypad, host) {
         keypad.setRunner(&runner);
         w.open();
-        out.sent.clear();
+        rig.clearSent();
         host.calls.clear();
     }
 
@@ -57,9 +53,7 @@ protected:
 
     QPoint inPanel(QWidget* c) const { return c->mapTo(w.panel(), QPoint(0, 0)); }
 
-    RecordingOut out;
-    Receivers receivers;
-    midisr sr;
+    UnitRig rig;
     keybd keypad;
     ScriptedKeypad runner;
     FakeHost host;
@@ -128,7 +122,7 @@ TEST_F(MainWindow, OpenHandlerPreparesTheDisplayTheMidiKeyAndTheTitle) {
     EXPECT_TRUE(w.showmidi()->lit());
     EXPECT_EQ(w.showmidi()->litcolor(), QColor(255, 0, 0));
     EXPECT_EQ(w.showmidi()->TextLitcolor(), QColor(255, 255, 255));
-    EXPECT_EQ(sr.sysxmb.size(), 128u); // the protocol's assembly buffer is ready
+    EXPECT_EQ(rig.unit->protocol().sysxmb.size(), 128u); // the assembly buffer is ready
     EXPECT_EQ(w.windowTitle(),
               Main::versionTitle(RX9_VERSION_MAJOR, RX9_VERSION_MINOR, RX9_BUILD_NUMBER));
     EXPECT_EQ(Main::versionTitle(1, 2, 7), "RX-9 1v2 Build:7");
@@ -136,18 +130,18 @@ TEST_F(MainWindow, OpenHandlerPreparesTheDisplayTheMidiKeyAndTheTitle) {
     // A fresh window whose ports are open: the link opens the ports first, no window shows.
     FakeHost openHost;
     openHost.portsOpen = true;
-    Main w2(sr, keypad, openHost);
+    Main w2(*rig.unit, keypad, openHost);
     w2.show();
     EXPECT_EQ(openHost.calls, QStringList({"midiStart", "midiPortLost", "midiPortsOpen"}));
     EXPECT_EQ(w2.showmidi()->caption(), "Midi Enabled");
     EXPECT_FALSE(w2.showmidi()->lit());
     w2.hide();
-    EXPECT_TRUE(out.sent.empty());
+    EXPECT_TRUE(rig.sent().empty());
 
     // A remembered port that is gone: the key says so from the start.
     FakeHost lostHost;
     lostHost.portLost = true;
-    Main w3(sr, keypad, lostHost);
+    Main w3(*rig.unit, keypad, lostHost);
     w3.open();
     EXPECT_EQ(w3.showmidi()->caption(), "Midi Disconnected");
     EXPECT_TRUE(w3.showmidi()->lit());
@@ -243,7 +237,7 @@ TEST_F(MainWindow, SetledShowsTextConfigurationClockAndMode) {
         EXPECT_EQ(w.disp()->text(), c.disp) << c.name;
     }
     // Selections made by the unit's data are not user changes: nothing is sent, no hold.
-    EXPECT_TRUE(out.sent.empty());
+    EXPECT_TRUE(rig.sent().empty());
     EXPECT_EQ(w.configtout(), 0);
 }
 
@@ -272,7 +266,7 @@ TEST_F(MainWindow, SetledLightsTheLedsFromTheLampBits) {
 
 TEST_F(MainWindow, UserConfigurationSelectSendsAndHoldsThePopupForTwoMessages) {
     w.userconfig()->setCurrentIndex(1);
-    EXPECT_EQ(out.sent,
+    EXPECT_EQ(rig.sent(),
               (std::vector<Bytes>{{0xF0, 0x7E, 0x7F, 0x0E, 0x02, 0x05, 0x01, 0x00, 0xF7}}));
     EXPECT_EQ(w.configtout(), 2);
 
@@ -283,13 +277,13 @@ TEST_F(MainWindow, UserConfigurationSelectSendsAndHoldsThePopupForTwoMessages) {
     EXPECT_EQ(w.configtout(), 0);
     w.Setled(unitSaysConfig1);
     EXPECT_EQ(w.userconfig()->currentIndex(), 0);
-    EXPECT_EQ(out.sent.size(), 1u);
+    EXPECT_EQ(rig.sent().size(), 1u);
 
     // A disabled popup still holds, but sends nothing.
     w.userconfig()->setEnabled(false);
     w.userconfig()->setCurrentIndex(3);
     EXPECT_EQ(w.configtout(), 2);
-    EXPECT_EQ(out.sent.size(), 1u);
+    EXPECT_EQ(rig.sent().size(), 1u);
 }
 
 TEST_F(MainWindow, WheelOverTheConfigPopupChangesNothingUnlessItHasTheFocus) {
@@ -299,13 +293,13 @@ TEST_F(MainWindow, WheelOverTheConfigPopupChangesNothingUnlessItHasTheFocus) {
     turnWheel(w.userconfig(), -1);
     EXPECT_EQ(w.userconfig()->currentIndex(), 0);
     EXPECT_FALSE(w.userconfig()->hasFocus());
-    EXPECT_TRUE(out.sent.empty());
+    EXPECT_TRUE(rig.sent().empty());
 
     // With the keyboard focus the wheel picks the next configuration as the keys do.
     w.userconfig()->setFocus();
     turnWheel(w.userconfig(), -1);
     EXPECT_EQ(w.userconfig()->currentIndex(), 1);
-    EXPECT_EQ(out.sent,
+    EXPECT_EQ(rig.sent(),
               (std::vector<Bytes>{{0xF0, 0x7E, 0x7F, 0x0E, 0x02, 0x05, 0x01, 0x00, 0xF7}}));
 }
 
@@ -342,10 +336,10 @@ TEST_F(MainWindow, UpdconfigNamesReferenceSourceAndSelection) {
     };
     for (const auto& c : cases) {
         if (c.fitted) w.Setled(frontPanel(0, "00000000", 0, 0x80));
-        sr.Uconfig[0] = c.u0;
-        sr.Uconfig[1] = c.u1;
-        sr.Uconfig[11] = c.u11;
-        w.Updconfig();
+        rig.unit->setConfigItem(0, c.u0);
+        rig.unit->setConfigItem(1, c.u1);
+        rig.unit->setConfigItem(11, c.u11);
+        w.Updconfig(rig.unit->configuration());
         const auto at = testing::Message() << int(c.u0) << "/" << int(c.u1) << "/" << int(c.u11);
         EXPECT_EQ(w.reference()->text(), c.reference) << at;
         EXPECT_EQ(w.sourcelable()->text(), c.source) << at;
@@ -366,27 +360,27 @@ TEST_F(MainWindow, FrontPanelKeysSendTheirFunction) {
     w.show();
     const std::uint8_t functions[] = {2, 3, 1, 4};
     for (int k = 0; k < 4; ++k) {
-        out.sent.clear();
+        rig.clearSent();
         QTest::mouseClick(w.key1(k), Qt::LeftButton);
-        EXPECT_EQ(out.sent, (std::vector<Bytes>{
-                                {0xF0, 0x7E, 0x7F, 0x0E, 0x02, functions[k], 0x01, 0x00, 0xF7}}))
+        EXPECT_EQ(rig.sent(), (std::vector<Bytes>{
+                                  {0xF0, 0x7E, 0x7F, 0x0E, 0x02, functions[k], 0x01, 0x00, 0xF7}}))
             << "key " << k;
     }
     // A quick second press arrives as a double click and is a key press all the same.
-    out.sent.clear();
+    rig.clearSent();
     QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5),
                     w.key1(2)->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
     QApplication::sendEvent(w.key1(2), &dbl);
-    EXPECT_EQ(out.sent.size(), 1u);
+    EXPECT_EQ(rig.sent().size(), 1u);
 
     // Contextual clicks on the top and bottom keys send and open nothing.
-    out.sent.clear();
+    rig.clearSent();
     for (int k : {2, 3}) {
         QTest::mouseClick(w.key1(k), Qt::RightButton);
         QTest::mouseClick(w.key1(k), Qt::LeftButton, Qt::ControlModifier);
     }
-    EXPECT_TRUE(out.sent.empty());
+    EXPECT_TRUE(rig.sent().empty());
     EXPECT_EQ(runner.runs, 0);
     EXPECT_TRUE(host.calls.isEmpty());
     w.hide();
@@ -397,11 +391,11 @@ TEST_F(MainWindow, LocateOnTheRightKeySendsTheTypedTimecode) {
     QTest::mouseClick(w.key1(0), Qt::RightButton);
     EXPECT_EQ(runner.shownText, "00:00:00:00");
     EXPECT_EQ(w.lastlocate(), "10:20:30:12");
-    EXPECT_EQ(out.sent, (std::vector<Bytes>{{0xF0, 0x7F, 0x7F, 0x06, 0x44, 0x06, 0x01, 0x2A, 0x14,
-                                             0x1E, 0x0C, 0x00, 0xF7}}));
+    EXPECT_EQ(rig.sent(), (std::vector<Bytes>{{0xF0, 0x7F, 0x7F, 0x06, 0x44, 0x06, 0x01, 0x2A, 0x14,
+                                               0x1E, 0x0C, 0x00, 0xF7}}));
 
     // Next time the keypad starts from it; Abort sends nothing and keeps it.
-    out.sent.clear();
+    rig.clearSent();
     runner.script = [](keybd& k) {
         k.kdown("9");
         abort(k);
@@ -412,7 +406,7 @@ TEST_F(MainWindow, LocateOnTheRightKeySendsTheTypedTimecode) {
     EXPECT_EQ(runner.runs, 2);
     EXPECT_EQ(runner.shownText, "10:20:30:12");
     EXPECT_EQ(w.lastlocate(), "10:20:30:12");
-    EXPECT_TRUE(out.sent.empty());
+    EXPECT_TRUE(rig.sent().empty());
 }
 
 TEST_F(MainWindow, MenuOnTheLeftKeyOpensTheConfigurationEditor) {
@@ -420,7 +414,7 @@ TEST_F(MainWindow, MenuOnTheLeftKeyOpensTheConfigurationEditor) {
     EXPECT_EQ(host.calls, QStringList({"configRqconfig", "configSetSumode 0", "configUpdlit",
                                        "configShowSheet"}));
     EXPECT_EQ(host.sheetOver, &w);
-    EXPECT_TRUE(out.sent.empty());
+    EXPECT_TRUE(rig.sent().empty());
 }
 
 TEST_F(MainWindow, GeneratorResetEditedOnTheKeypadIsSentAndShown) {
@@ -428,15 +422,15 @@ TEST_F(MainWindow, GeneratorResetEditedOnTheKeypadIsSentAndShown) {
         runner.script = abort;
         QTest::mouseClick(w.kgenrst(), button);
         EXPECT_EQ(runner.shownText, "01:00:00:00");
-        EXPECT_TRUE(out.sent.empty());
+        EXPECT_TRUE(rig.sent().empty());
         EXPECT_EQ(w.kgenrst()->text(), "Unknown");
     }
     runner.script = typeAndAccept("01020304");
     QTest::mouseClick(w.kgenrst(), Qt::RightButton);
     EXPECT_EQ(w.genrst(), "01:02:03:04");
     EXPECT_EQ(w.kgenrst()->text(), "01:02:03:04");
-    EXPECT_EQ(out.sent, (std::vector<Bytes>{
-                            {0xF0, 0x7E, 0x7F, 0x20, 0x04, 0x01, 0x02, 0x03, 0x04, 0x00, 0xF7}}));
+    EXPECT_EQ(rig.sent(), (std::vector<Bytes>{
+                              {0xF0, 0x7E, 0x7F, 0x20, 0x04, 0x01, 0x02, 0x03, 0x04, 0x00, 0xF7}}));
 }
 
 TEST_F(MainWindow, ConfigurationRefreshAsksInItsFixedOrder) {
@@ -451,43 +445,14 @@ TEST_F(MainWindow, ConfigurationRefreshAsksInItsFixedOrder) {
         {0xF0, 0x7E, 0x7F, 0x1C, 0x01, 0x08, 0x00, 0xF7},
         {0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7},
     };
-    EXPECT_EQ(out.sent, expected);
-}
-
-TEST_F(MainWindow, RepliesFromTheWireReachTheWindowThroughTheDecoder) {
-    ClosedMonitor monitor;
-    HiddenGpo gpo;
-    receivers.main = &w;
-    receivers.monitor = &monitor;
-    receivers.gpo = &gpo;
-    auto decode = [&](Bytes bytes) {
-        ByteBuffer mb(std::move(bytes));
-        sr.parsesysx(mb, static_cast<std::int32_t>(mb.size()));
-    };
-    // Front panel: lamps A5 and mode 83 travel with their high bits in the group bytes.
-    decode({0xF0, 0x7E, 0x7F, 0x2E, 0x0B, 0x25, 0x30, 0x31, 0x30, 0x32, 0x30, 0x33, 0x40, 0x30,
-            0x34, 0x20, 0x03, 0x01, 0xF7});
-    EXPECT_EQ(w.mpoz()->caption(), "01:02:03:04");
-    EXPECT_TRUE(w.displed(0)->lit());
-    EXPECT_TRUE(w.stdled(3)->lit());
-    EXPECT_EQ(w.userconfig()->currentIndex(), 2);
-    EXPECT_EQ(w.rtcfit()->text(), "Fitted");
-    EXPECT_EQ(w.disp()->text(), "3: LTC Position");
-
-    decode({0xF0, 0x7E, 0x7F, 0x40, 0x04, 0x01, 0x02, 0x03, 0x04, 0x00, 0xF7});
-    EXPECT_EQ(w.kgenrst()->text(), "01:02:03:04");
-
-    decode({0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x4A, 0x14, 0x1E, 0x0C, 0xF7});
-    EXPECT_EQ(w.mtcdisp()->caption(), "10:20:30:12");
-    EXPECT_EQ(w.mtcstd()->text(), "SMPTE Drop");
-    EXPECT_TRUE(out.sent.empty());
+    EXPECT_EQ(rig.sent(), expected);
 }
 
 TEST_F(MainWindow, GpioAndMidiKeysReachTheirWindowsWithoutSending) {
     QTest::mouseClick(w.kgpio(), Qt::LeftButton);
     QTest::mousePress(w.showmidi(), Qt::LeftButton);
     EXPECT_EQ(host.calls, QStringList({"showGpo", "midiTogvisible"}));
-    EXPECT_TRUE(out.sent.empty());
+    EXPECT_TRUE(rig.sent().empty());
 }
 
 } // namespace

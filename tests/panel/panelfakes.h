@@ -1,23 +1,15 @@
-// Recorders for the panel tests: the MIDI output, the main window's host and a scripted keypad.
+// Recorders for the panel tests: the main window's host and a scripted keypad.
 #pragma once
 
 #include "panel/keybd.h"
 #include "panel/keypadrunner.h"
 #include "panel/mainhost.h"
-#include "protocol/receivers.h"
-#include "quietreceivers.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <vector>
-
-class RecordingOut : public MidiOut {
-public:
-    void outlong(const ByteBuffer& mb) override { sent.push_back(mb.vec()); }
-    std::vector<std::vector<std::uint8_t>> sent;
-};
 
 class FakeHost : public MainHost {
 public:

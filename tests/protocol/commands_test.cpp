@@ -43,8 +43,45 @@ TEST_F(Commands, EachBuilderSendsExactlyItsBytes) {
         {"outputs on", [](midisr& s) { s.setgpout(0x45); }, {"F0 7E 7F 0A 01 45 00 F7"}},
         {"outputs clear", [](midisr& s) { s.setgpout(0); }, {"F0 7E 7F 0A 01 00 00 F7"}},
         {"clock 2013-06-21 14:05:09 Friday",
-         [](midisr& s) { s.mb7esend(0x0F, hexBytes("14 05 09 13 06 21 06")); },
+         [](midisr& s) {
+             s.setClock({14, 5, 9, 2013, 6, 21, 6});
+         },
          {"F0 7E 7F 0F 07 14 05 09 13 06 21 06 00 F7"}},
+        // The commands by name send what the numbered builders send.
+        {"key up", [](midisr& s) { s.pressKey(unitcmd::Key::up); }, {"F0 7E 7F 0E 02 01 01 00 F7"}},
+        {"key right",
+         [](midisr& s) { s.pressKey(unitcmd::Key::right); },
+         {"F0 7E 7F 0E 02 02 01 00 F7"}},
+        {"key left",
+         [](midisr& s) { s.pressKey(unitcmd::Key::left); },
+         {"F0 7E 7F 0E 02 03 01 00 F7"}},
+        {"key down",
+         [](midisr& s) { s.pressKey(unitcmd::Key::down); },
+         {"F0 7E 7F 0E 02 04 01 00 F7"}},
+        {"user configuration 3",
+         [](midisr& s) { s.selectUserConfig(3); },
+         {"F0 7E 7F 0E 02 05 03 00 F7"}},
+        {"display poll", [](midisr& s) { s.pollDisplay(); }, {"F0 7E 7F 0E 02 00 01 00 F7"}},
+        {"display request", [](midisr& s) { s.requestDisplay(); }, {"F0 7E 7F 1E 00 F7"}},
+        {"generator-reset request",
+         [](midisr& s) { s.requestGeneratorReset(); },
+         {"F0 7E 7F 1F 00 F7"}},
+        {"revision request", [](midisr& s) { s.requestRevision(); }, {"F0 7E 7F 11 00 F7"}},
+        {"unit configuration request",
+         [](midisr& s) { s.requestUnitConfig(0x40); },
+         {"F0 7E 7F 15 01 40 00 F7"}},
+        {"display source",
+         [](midisr& s) { s.setDisplaySource(3); },
+         {"F0 7E 7F 05 02 0F 03 00 F7", "F0 7E 7F 07 00 F7"}},
+        {"GPO configuration",
+         [](midisr& s) { s.gpo7d().sendConfig("AB"); },
+         {"F0 7D 7F 01 41 42 F7"}},
+        {"GPO event", [](midisr& s) { s.gpo7d().sendEvent("C"); }, {"F0 7D 7F 02 43 F7"}},
+        {"full refresh",
+         [](midisr& s) { s.rqallconfig(); },
+         {"F0 7E 7F 15 01 00 00 F7", "F0 7E 7F 15 01 08 00 F7", "F0 7E 7F 16 01 00 00 F7",
+          "F0 7E 7F 16 01 08 00 F7", "F0 7E 7F 16 01 10 00 F7", "F0 7E 7F 1C 01 00 00 F7",
+          "F0 7E 7F 1C 01 08 00 F7", "F0 7E 7F 11 00 F7"}},
         {"packing 81 02 FF",
          [](midisr& s) { s.mb7esend(0x30, hexBytes("81 02 FF")); },
          {"F0 7E 7F 30 03 01 02 7F 05 F7"}},
@@ -98,15 +135,14 @@ TEST_F(Commands, TimecodesWithHoursAbove23AreRefusedWithAMessageAndNothingIsSent
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tc);
-        rec.sent.clear();
-        rec.calls.clear();
+        rec.clear();
         c.build(m, c.tc);
         EXPECT_TRUE(rec.sent.empty());
-        EXPECT_EQ(rec.callText(), std::string("msgBox The timecode ") + c.tc +
+        EXPECT_EQ(rec.callText(), std::string("message The timecode ") + c.tc +
                                       " has hours above 23. Nothing was sent.");
     }
     // The last hour of the day still goes out.
-    rec.calls.clear();
+    rec.clear();
     m.midilocate("23:59:59:24");
     m.setgenrst("23:59:59:24");
     EXPECT_EQ(rec.sent.size(), 2u);

@@ -13,14 +13,14 @@ class ProtocolTest : public ::testing::Test {
 protected:
     void SetUp() override { m.init(); }
 
-    // One received block, given as hex text.
-    void feed(const std::string& hex) { m.parsemidimb3(hexBytes(hex)); }
+    // One received block, given as hex text; it arrives at the time in arrival.
+    void feed(const std::string& hex) { m.parsemidimb3(hexBytes(hex), arrival); }
     void feed(std::initializer_list<const char*> blocks) {
         for (const char* b : blocks)
             feed(std::string(b));
     }
 
     Recorder rec;
-    Receivers rx = rec.receivers();
-    midisr m{rx};
+    midisr m{rec, rec};
+    std::int64_t arrival = 0;
 };

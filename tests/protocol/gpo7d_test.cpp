@@ -18,38 +18,37 @@ TEST_F(Gpo7d, BodyIsSentUnchangedBetweenHeaderAndEnd) {
     EXPECT_EQ(hexText(rec.sent[2]), "F0 7D 7F 01 05 43 F7");
 }
 
-TEST_F(Gpo7d, ConfigurationReportSetsTheGoToCaptionOnlyWhileTheEditorIsShown) {
+TEST_F(Gpo7d, ConfigurationReportGivesTheGoToTime) {
     const std::string report = "F0 7D 7F 03 01 02 03 04 31 32 33 34 35 36 37 38 F7";
     feed(report);
-    EXPECT_EQ(rec.gototc, "unset");
+    EXPECT_EQ(rec.callText(), "gpoConfigReport 12:34:56:78");
     // The hex dump ends in a blank and the label begins with one.
-    EXPECT_EQ(rec.lines, std::vector<std::string>{"parsesysx: " + report + "  GPO Config"});
-    rec.gpoShown = true;
-    feed(report);
-    EXPECT_EQ(rec.gototc, "12:34:56:78");
-    // Too short to hold the eight digits: the caption is left alone.
-    rec.calls.clear();
+    EXPECT_EQ(rec.lines(), std::vector<std::string>{"parsesysx: " + report + "  GPO Config"});
+    EXPECT_EQ(rec.entries[0].kind, monitor::Kind::gpo);
+    // Too short to hold the eight digits: no go-to time.
+    rec.clear();
     feed("F0 7D 7F 03 01 02 03 04 31 32 33 34 35 36 37 F7");
-    EXPECT_EQ(rec.callText(), "");
-    EXPECT_EQ(rec.lines.back(),
+    EXPECT_EQ(rec.callText(), "gpoConfigReport ");
+    EXPECT_EQ(rec.lines().back(),
               "parsesysx: F0 7D 7F 03 01 02 03 04 31 32 33 34 35 36 37 F7  GPO Config");
 }
 
 TEST_F(Gpo7d, DataReportAndUnknownCodes) {
     feed("F0 7D 7F 04 00 01 F7");
-    EXPECT_EQ(rec.lines.back(), "parsesysx: F0 7D 7F 04 00 01 F7  GPO Data");
-    EXPECT_EQ(rec.callText(), "");
+    EXPECT_EQ(rec.lines().back(), "parsesysx: F0 7D 7F 04 00 01 F7  GPO Data");
+    EXPECT_EQ(rec.callText(), "gpoDataReport");
+    rec.clear();
     feed("F0 7D 7F 09 F7");
     feed("F0 7D 7F 1A F7");
     EXPECT_EQ(rec.callText(),
-              "msgBox Unrecognised midi data - 9 | msgBox Unrecognised midi data - 1A");
-    EXPECT_EQ(rec.lines.back(), "parsesysx: F0 7D 7F 1A F7 ");
+              "message Unrecognised midi data - 9 | message Unrecognised midi data - 1A");
+    EXPECT_EQ(rec.lines().back(), "parsesysx: F0 7D 7F 1A F7 ");
 
     // A message that ends before its code byte is unrecognised too, and says why.
-    rec.calls.clear();
+    rec.clear();
     feed("F0 7D 7F F7");
-    EXPECT_EQ(rec.callText(), "msgBox Unrecognised midi data - message too short");
-    EXPECT_EQ(rec.lines.back(), "parsesysx: F0 7D 7F F7 ");
+    EXPECT_EQ(rec.callText(), "message Unrecognised midi data - message too short");
+    EXPECT_EQ(rec.lines().back(), "parsesysx: F0 7D 7F F7 ");
 }
 
 } // namespace

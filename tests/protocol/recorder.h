@@ -1,122 +1,103 @@
-// A recorder standing in for every window the protocol reports to: it keeps each call in order,
-// every monitor line and every sent message, and answers the reads from settable fields.
+// A recorder of what the decoders report: each report in order as one line, every monitor entry
+// and every sent message. It stands in for the unit model; it keeps no state of its own.
 #pragma once
 
-#include "protocol/receivers.h"
+#include "protocol/monitorentry.h"
+#include "protocol/unitreports.h"
 #include "utils/bytebuffer.h"
 #include "utils/qvsr.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class Recorder : public MidiOut,
-                 public MainReceiver,
-                 public MonitorReceiver,
-                 public ConfigReceiver,
-                 public UnitInfoReceiver,
-                 public GpoReceiver,
-                 public MessageReceiver {
+class Recorder : public UnitReports, public MidiOut {
 public:
-    // Calls in order, e.g. "Dispstd 1", "mtcdisp 10:20:30:12", "incack", "msgBox <text>".
+    // Reports in order, e.g. "frontPanel", "position 10:20:30:12 rate 1", "acknowledged",
+    // "message <text>". Quarter frames are kept apart, in quarters.
     std::vector<std::string> calls;
-    // Monitor lines in the order added (the window shows them newest first).
-    std::vector<std::string> lines;
+    std::vector<monitor::Entry> entries;
     std::vector<ByteBuffer> sent;
-    FrontPanel setledPanel;
-    GeneratorReset genrstReset;
-    std::string mpoz, mtcdisp, corerev = "unset", mainrev = "unset", gototc = "unset";
-    std::array<std::string, 24> mtcstr{};
-    int acks = 0, pointErrors = 0, frameErrors = 0, secondErrors = 0;
+    std::vector<QuarterFrame> quarters;
+    // Positions from quarter frames (also in calls).
+    std::vector<TimecodePosition> positions;
+    FrontPanel panel;
+    TimecodePosition lastPosition;
 
-    // Answers to the reads.
-    bool monitorShown = true;
-    bool mtcbox = false;
-    int allmtc = 8;
-    bool mtccapture = false;
-    bool gpoShown = false;
-
-    Receivers receivers() {
-        Receivers r;
-        r.out = this;
-        r.main = this;
-        r.monitor = this;
-        r.config = this;
-        r.unitInfo = this;
-        r.gpo = this;
-        r.messages = this;
-        return r;
-    }
-
-    // Everything except the sent messages and the monitor lines, in order.
+    // Everything in calls, joined with " | ".
     std::string callText() const {
         std::string all;
         for (const auto& c : calls)
             all += (all.empty() ? "" : " | ") + c;
         return all;
     }
+    // The monitor texts of the entries, in the order made.
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (const auto& e : entries)
+            out.push_back(monitor::monitorText(e));
+        return out;
+    }
+    void clear() {
+        calls.clear();
+        entries.clear();
+        sent.clear();
+        quarters.clear();
+        positions.clear();
+    }
 
     void outlong(const ByteBuffer& mb) override { sent.push_back(mb); }
 
-    void Setled(const FrontPanel& panel) override {
-        setledPanel = panel;
-        calls.push_back("Setled");
+    void frontPanel(const FrontPanel& p) override {
+        panel = p;
+        calls.push_back("frontPanel");
     }
-    void UpdGenrst(const GeneratorReset& reset) override {
-        genrstReset = reset;
-        calls.push_back("UpdGenrst");
+    void generatorReset(const GeneratorReset& r) override {
+        calls.push_back("generatorReset " + hex(r.bcd.data(), r.bcd.size()));
     }
-    void Updconfig() override { calls.push_back("Updconfig"); }
-    void Dispstd(int rateCode) override { calls.push_back("Dispstd " + std::to_string(rateCode)); }
-    void setMtcdispCaption(const std::string& text) override {
-        mtcdisp = text;
-        calls.push_back("mtcdisp " + text);
+    void configItems(std::size_t start, std::span<const std::uint8_t> values) override {
+        calls.push_back("configItems " + std::to_string(start) + ": " +
+                        hex(values.data(), values.size()));
     }
-    void setMpozCaption(const std::string& text) override {
-        mpoz = text;
-        calls.push_back("mpoz " + text);
+    void otherConfig(std::uint8_t replyCode) override {
+        calls.push_back("otherConfig " + qvsr::byte2hex(replyCode));
     }
-    std::string mpozCaption() const override { return mpoz; }
+    void revision(const std::string& core, const std::string& main) override {
+        calls.push_back("revision " + core + " / " + main);
+    }
+    void gpInOut(std::uint8_t inputs, std::uint8_t outputs) override {
+        calls.push_back("gpInOut " + qvsr::byte2hex(inputs) + " " + qvsr::byte2hex(outputs));
+    }
+    void acknowledged() override { calls.push_back("acknowledged"); }
+    void quarterFrame(const QuarterFrame& q) override { quarters.push_back(q); }
+    void position(const TimecodePosition& p) override {
+        lastPosition = p;
+        positions.push_back(p);
+        calls.push_back("position " + describe(p));
+    }
+    void fullFrame(const TimecodePosition& p) override {
+        lastPosition = p;
+        calls.push_back("fullFrame " + describe(p));
+    }
+    void gpoConfigReport(const std::string& gototc) override {
+        calls.push_back("gpoConfigReport " + gototc);
+    }
+    void gpoDataReport() override { calls.push_back("gpoDataReport"); }
+    void message(const std::string& text) override { calls.push_back("message " + text); }
+    void traffic(monitor::Entry entry) override { entries.push_back(std::move(entry)); }
 
-    bool fvisible() const override { return monitorShown; }
-    void addInLine(const std::string& line) override { lines.push_back(line); }
-    void incack() override {
-        ++acks;
-        calls.push_back("incack");
+private:
+    static std::string hex(const std::uint8_t* b, std::size_t n) {
+        std::string s = qvsr::mb2hex(ByteBuffer(b, n), n);
+        if (!s.empty()) s.pop_back();
+        return s;
     }
-    void pointerr() override { ++pointErrors; }
-    void Frmerr() override { ++frameErrors; }
-    void Secerr() override { ++secondErrors; }
-    bool mtcboxVisible() const override { return mtcbox; }
-    int allmtcIndex() const override { return allmtc; }
-    bool mtccaptureChecked() const override { return mtccapture; }
-    void setMtcstr(int index, const std::string& text) override {
-        mtcstr.at(static_cast<std::size_t>(index)) = text;
+    static std::string describe(const TimecodePosition& p) {
+        std::string s = p.text() + " rate " + std::to_string(p.rateCode);
+        if (p.frameError) s += " frame error";
+        if (p.secondError) s += " second error";
+        return s;
     }
-
-    void Updconf() override { calls.push_back("Updconf"); }
-
-    void setCorerevCaption(const std::string& text) override {
-        corerev = text;
-        calls.push_back("corerev " + text);
-    }
-    void setMainrevCaption(const std::string& text) override {
-        mainrev = text;
-        calls.push_back("mainrev " + text);
-    }
-    void gpinDisplay(std::uint8_t bits) override {
-        calls.push_back("gpin " + qvsr::byte2hex(bits));
-    }
-
-    bool gpoVisible() const override { return gpoShown; }
-    void Updgpoutdata() override { calls.push_back("Updgpoutdata"); }
-    void setGototcCaption(const std::string& text) override {
-        gototc = text;
-        calls.push_back("gototc " + text);
-    }
-
-    void msgBox(const std::string& text) override { calls.push_back("msgBox " + text); }
 };
 
 // Bytes from text such as "F0 7E 7F 11 00 F7".

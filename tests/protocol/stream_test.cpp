@@ -7,8 +7,8 @@ namespace {
 
 using Stream = ProtocolTest;
 
-TEST_F(Stream, ChannelAndRealTimeBlocksLeaveMonitorLinesEvenWhileTheMonitorIsHidden) {
-    rec.monitorShown = false;
+// Their entries are listed whether the monitor shows or not.
+TEST_F(Stream, ChannelAndRealTimeBlocksLeaveMonitorEntriesListedEvenWhileTheMonitorIsHidden) {
     const struct {
         const char* block;
         const char* line; // nullptr: no line at all
@@ -28,20 +28,23 @@ TEST_F(Stream, ChannelAndRealTimeBlocksLeaveMonitorLinesEvenWhileTheMonitorIsHid
         {"F6", nullptr},
     };
     for (const auto& c : cases) {
-        rec.lines.clear();
+        rec.clear();
         feed(c.block);
-        if (c.line)
-            EXPECT_EQ(rec.lines, std::vector<std::string>{c.line}) << c.block;
-        else
-            EXPECT_TRUE(rec.lines.empty()) << c.block;
+        if (c.line) {
+            EXPECT_EQ(rec.lines(), std::vector<std::string>{c.line}) << c.block;
+            EXPECT_FALSE(rec.entries.at(0).whileShown) << c.block;
+            EXPECT_EQ(rec.entries.at(0).direction, monitor::Direction::in);
+        } else {
+            EXPECT_TRUE(rec.entries.empty()) << c.block;
+        }
         EXPECT_TRUE(rec.calls.empty()) << c.block;
     }
 }
 
 TEST_F(Stream, ShortMessagesInConsecutiveBlocksAreHandledInOrder) {
     feed({"80 3C 00", "F8", "F1 10 00", "B0 07 64"});
-    EXPECT_EQ(rec.lines, (std::vector<std::string>{"note off: 80 3C 00 ", "realtime: F8 ",
-                                                   "control change: B0 07 64 "}));
+    EXPECT_EQ(rec.lines(), (std::vector<std::string>{"note off: 80 3C 00 ", "realtime: F8 ",
+                                                     "control change: B0 07 64 "}));
     EXPECT_EQ(m.mtclast, 1);
 }
 
@@ -64,16 +67,14 @@ TEST_F(Stream, SysExInPiecesIsDecodedOnceWhenItsEndArrives) {
     EXPECT_EQ(m.sysxlen, 13);
     EXPECT_EQ(hexText(m.sysxmb.mid(0, 13)), "F0 7E 7F 21 06 01 02 03 04 05 06 00 F7");
     EXPECT_EQ(m.sysxmb.size(), 64u);
-    EXPECT_EQ(rec.callText(), "corerev Core 03.04 Build 05.06 HW 01.02 | mainrev ");
-    ASSERT_EQ(rec.lines.size(), 1u);
-    EXPECT_EQ(rec.lines[0], "parsesysx: F0 7E 7F 21 06 01 02 03 04 05 06 00 F7  revision data ");
+    EXPECT_EQ(rec.callText(), "revision Core 03.04 Build 05.06 HW 01.02 / ");
+    ASSERT_EQ(rec.entries.size(), 1u);
+    EXPECT_EQ(rec.lines()[0], "parsesysx: F0 7E 7F 21 06 01 02 03 04 05 06 00 F7  revision data ");
 }
 
-TEST_F(Stream, ReplySplitOverThreeBlocksStoresItsValues) {
+TEST_F(Stream, ReplySplitOverThreeBlocksReportsItsValues) {
     feed({"F0 7E 7F", "25 09 08 01 02", "03 04 05 06 00 07 08 00 F7"});
-    for (std::size_t i = 0; i < 8; ++i)
-        EXPECT_EQ(m.Uconfig[8 + i], i + 1) << i;
-    EXPECT_EQ(rec.callText(), "Updconf | Updconfig");
+    EXPECT_EQ(rec.callText(), "configItems 8: 01 02 03 04 05 06 07 08");
 }
 
 TEST_F(Stream, CompleteSysExInOneBlockBypassesTheAssembly) {
@@ -82,13 +83,13 @@ TEST_F(Stream, CompleteSysExInOneBlockBypassesTheAssembly) {
     feed("F0 7E 7F 11 00 F7");
     EXPECT_EQ(m.sysxlen, 5);
     EXPECT_EQ(m.sysxmb, before);
-    EXPECT_EQ(rec.lines, std::vector<std::string>{"parsesysx: F0 7E 7F 11 00 F7  "});
+    EXPECT_EQ(rec.lines(), std::vector<std::string>{"parsesysx: F0 7E 7F 11 00 F7  "});
 }
 
 TEST_F(Stream, EachF7InADataBlockHandsOnTheBufferGrownSoFar) {
     feed({"F0 7E 7F", "30 00 F7 01 F7"});
-    EXPECT_EQ(rec.lines, (std::vector<std::string>{"parsesysx: F0 7E 7F 30 00 F7  ",
-                                                   "parsesysx: F0 7E 7F 30 00 F7 01 F7  "}));
+    EXPECT_EQ(rec.lines(), (std::vector<std::string>{"parsesysx: F0 7E 7F 30 00 F7  ",
+                                                     "parsesysx: F0 7E 7F 30 00 F7 01 F7  "}));
     EXPECT_EQ(m.sysxlen, 8);
 }
 
@@ -96,8 +97,8 @@ TEST_F(Stream, F0InsideADataBlockStartsTheNextMessage) {
     // The end of one reply and a whole acknowledgement in one packet: the acknowledgement is
     // counted and the first reply is not decoded a second time.
     feed({"F0 7E 7F", "30 00 F7 F0 7E 7F 7F 00 F7"});
-    EXPECT_EQ(rec.lines, std::vector<std::string>{"parsesysx: F0 7E 7F 30 00 F7  "});
-    EXPECT_EQ(rec.acks, 1);
+    EXPECT_EQ(rec.lines(), std::vector<std::string>{"parsesysx: F0 7E 7F 30 00 F7  "});
+    EXPECT_EQ(rec.callText(), "acknowledged");
     EXPECT_EQ(hexText(m.sysxmb.mid(0, 6)), "F0 7E 7F 7F 00 F7");
 }
 
@@ -105,11 +106,11 @@ TEST_F(Stream, ShortStartAndEndBlocksDelimitTheAssembly) {
     // A port may split a message anywhere, so a start of one or two bytes starts it and an F7
     // alone ends it.
     feed({"F0 7E 7F", "30 00 F7"});
-    rec.lines.clear();
+    rec.clear();
     feed({"F0 7E", "7F 7F 00", "F7"});
-    EXPECT_EQ(rec.acks, 1);
+    EXPECT_EQ(rec.callText(), "acknowledged");
     feed({"F0", "7E 7F 31 00", "F7 00 00"});
-    EXPECT_EQ(rec.lines, std::vector<std::string>{"parsesysx: F0 7E 7F 31 00 F7  "});
+    EXPECT_EQ(rec.lines(), std::vector<std::string>{"parsesysx: F0 7E 7F 31 00 F7  "});
 }
 
 TEST_F(Stream, MessageOutgrowingTheAssemblyBufferIsDroppedWithoutWritingPastIt) {
@@ -121,17 +122,17 @@ TEST_F(Stream, MessageOutgrowingTheAssemblyBufferIsDroppedWithoutWritingPastIt) 
     EXPECT_NO_THROW(feed("02 02 F7"));
     EXPECT_EQ(m.sysxmb.size(), 64u);
     EXPECT_EQ(m.sysxlen, 64);
-    EXPECT_EQ(rec.lines,
+    EXPECT_EQ(rec.lines(),
               std::vector<std::string>{"parsesysx: message longer than 64 bytes dropped"});
     // A later F7 that still belongs to the same overlong stream is not decoded either.
     feed("F7 00 00");
-    EXPECT_EQ(rec.lines.size(), 2u);
+    EXPECT_EQ(rec.entries.size(), 2u);
 
     // The next message is assembled and decoded normally.
-    rec.lines.clear();
+    rec.clear();
     feed({"F0 7E 7F", "7F 00 F7"});
-    EXPECT_EQ(rec.acks, 1);
-    EXPECT_TRUE(rec.lines.empty());
+    EXPECT_EQ(rec.callText(), "acknowledged");
+    EXPECT_TRUE(rec.entries.empty());
 }
 
 TEST_F(Stream, MessageFillingTheAssemblyBufferExactlyIsDecoded) {
@@ -140,12 +141,12 @@ TEST_F(Stream, MessageFillingTheAssemblyBufferExactlyIsDecoded) {
         data += "01 ";
     feed({"F0 7E 7F", ("30 " + data + "F7").c_str()});
     EXPECT_EQ(m.sysxlen, 64);
-    ASSERT_EQ(rec.lines.size(), 1u);
-    EXPECT_EQ(rec.lines[0].rfind("parsesysx: F0 7E 7F 30 01", 0), 0u);
+    ASSERT_EQ(rec.entries.size(), 1u);
+    EXPECT_EQ(rec.lines()[0].rfind("parsesysx: F0 7E 7F 30 01", 0), 0u);
 }
 
 TEST_F(Stream, DataBeforeInitOrAnyStartStaysInsideTheAssemblyBuffer) {
-    midisr fresh{rx};
+    midisr fresh{rec, rec};
     EXPECT_NO_THROW(fresh.parsemidimb3(hexBytes("01 02 F7")));
     EXPECT_EQ(fresh.sysxlen, 3);
     fresh.init();

@@ -1,7 +1,7 @@
 // The unit setup file: what it says for a person, its round trip, and the bad files it refuses
 // with the line named.
-#include "configedit/definitionfile.h"
-#include "setup/setupfile.h"
+#include "files/definitionfile.h"
+#include "files/setupfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,65 +1,46 @@
-// The protocol module wired to an in-process simulated unit, as a MIDI link wires them: what the
-// panel sends reaches the unit at once, and the unit's answers come back through the event loop,
-// in order. The unit can be told to stop answering after a number of messages.
+// The unit model on a MIDI service whose far end is an in-process simulated unit, as the panel
+// and rx9ctl wire the setup transfer: what the panel sends reaches the unit at once, and the
+// unit's answers come back through the link's receive path, in order. The unit can be told to
+// stop answering after a number of messages, or not to hear some of them.
 #pragma once
 
-#include "protocol/midisr.h"
-#include "quietreceivers.h"
-#include "protocol/receivers.h"
+#include "midi/midilink.h"
+#include "midi/midiservice.h"
+#include "prefsrecorder.h"
 #include "setup/setuptransfer.h"
-#include "simunit.h"
+#include "sim/simunit.h"
+#include "unit/unitmodel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
-class SetupRig : public MidiOut,
-                 public ConfigReceiver,
-                 public UnitInfoReceiver,
-                 public MessageReceiver {
+class SetupRig {
 public:
+    using Bytes = std::vector<std::uint8_t>;
+
     SetupRig() {
-        receivers.out = this;
-        receivers.main = &mainWindow;
-        receivers.monitor = &monitor;
-        receivers.config = this;
-        receivers.unitInfo = this;
-        receivers.gpo = &gpoWindow;
-        receivers.messages = this;
-        receivers.setup = &transfer;
-        sr.init();
-        unit.setSender([this](std::vector<std::uint8_t> bytes) {
-            QTimer::singleShot(0, &context, [this, bytes] { sr.parsemidimb3(ByteBuffer(bytes)); });
-        });
+        unit.setSender([this](Bytes bytes) { reply(std::move(bytes)); });
+        link->setPolling(false);
+        link->start();
         transfer.setTiming({200, 20});
     }
 
-    // MidiOut: every message the panel sends, recorded, then fed to the unit unless it has
-    // stopped answering (it then hears nothing, as if its cable were pulled).
-    void outlong(const ByteBuffer& mb) override {
-        sent.emplace_back(mb.data(), mb.data() + mb.size());
-        if (answerLimit >= 0 && heard >= answerLimit) return;
-        ++heard;
-        unit.feed(mb.data(), mb.size());
-    }
-    void Updconf() override {}
-    void setCorerevCaption(const std::string&) override {}
-    void setMainrevCaption(const std::string&) override {}
-    void gpinDisplay(std::uint8_t) override {}
-    void msgBox(const std::string&) override {}
+    // Delivers bytes from the unit's side, as its port would.
+    void reply(Bytes bytes) { wire->reply(std::move(bytes)); }
 
-    // The unit hears only the next count messages.
+    // The unit hears only the next count messages (-1: all of them).
     void stopAnsweringAfter(int count) {
         heard = 0;
         answerLimit = count;
     }
 
     // The messages sent with a command code: F0 7E id code …
-    std::vector<std::vector<std::uint8_t>> sentWithCode(std::uint8_t code) const {
-        std::vector<std::vector<std::uint8_t>> out;
+    std::vector<Bytes> sentWithCode(std::uint8_t code) const {
+        std::vector<Bytes> out;
         for (const auto& m : sent)
             if (m.size() > 3 && m[1] == 0x7E && m[3] == code) out.push_back(m);
         return out;
@@ -74,17 +55,57 @@ public:
         return done();
     }
 
-    QObject context;
-    QuietMain mainWindow;
-    ClosedMonitor monitor;
-    HiddenGpo gpoWindow;
-    Receivers receivers;
-    midisr sr{receivers};
-    SimUnit unit;
-    SetupTransfer transfer{sr};
-    std::vector<std::vector<std::uint8_t>> sent;
+    // Every message the panel sent, whether the unit heard it or not.
+    std::vector<Bytes> sent;
+    // Messages for which this holds do not reach the unit.
+    std::function<bool(const Bytes&)> unheard;
 
 private:
+    // One source and one destination: the simulated unit.
+    class Wire : public MidiService {
+    public:
+        explicit Wire(SetupRig& r) : rig(r) {}
+        void reply(Bytes bytes) { deliver(std::move(bytes)); }
+        bool createClient(const std::string&) override { return true; }
+        int createOutputPort(const std::string&) override { return 0; }
+        int createInputPort(const std::string&) override { return 0; }
+        std::vector<MidiEndpointInfo> sources() override { return {{"RX-9", "MIDI", ""}}; }
+        std::vector<MidiEndpointInfo> destinations() override { return {{"RX-9", "MIDI", ""}}; }
+        int connectSource(std::size_t) override { return 0; }
+        void disconnectSource() override {}
+        int openDestination(std::size_t) override { return 0; }
+        void closeDestination() override {}
+        int send(const std::uint8_t* data, std::size_t size) override {
+            rig.toUnit(Bytes(data, data + size));
+            return 0;
+        }
+
+    private:
+        SetupRig& rig;
+    };
+
+    std::unique_ptr<MidiLink> makeLink() {
+        auto w = std::make_unique<Wire>(*this);
+        wire = w.get();
+        return std::make_unique<MidiLink>(std::move(w), prefs);
+    }
+
+    void toUnit(Bytes bytes) {
+        sent.push_back(bytes);
+        if (unheard && unheard(bytes)) return;
+        if (answerLimit >= 0 && heard >= answerLimit) return;
+        ++heard;
+        unit.feed(bytes);
+    }
+
     int answerLimit = -1;
     int heard = 0;
+    Wire* wire = nullptr;
+    PrefsRecorder prefs;
+
+public:
+    SimUnit unit;
+    std::unique_ptr<MidiLink> link{makeLink()};
+    std::unique_ptr<UnitModel> model{std::make_unique<UnitModel>(*link)};
+    SetupTransfer transfer{*model};
 };

@@ -106,10 +106,10 @@ TEST_F(Transfer, NextItemWaitsForBothAcknowledgementsOfTheLast) {
     };
     settle();
     EXPECT_EQ(quiet.sentWithCode(0x05).size(), 1u);
-    quiet.sr.parsemidimb3(ByteBuffer{0xF0, 0x7E, 0x7F, 0x7F, 0x00, 0xF7});
+    quiet.reply({0xF0, 0x7E, 0x7F, 0x7F, 0x00, 0xF7});
     settle();
     EXPECT_EQ(quiet.sentWithCode(0x05).size(), 1u);
-    quiet.sr.parsemidimb3(ByteBuffer{0xF0, 0x7E, 0x7F, 0x7F, 0x00, 0xF7});
+    quiet.reply({0xF0, 0x7E, 0x7F, 0x7F, 0x00, 0xF7});
     settle();
     EXPECT_EQ(quiet.sentWithCode(0x05).size(), 2u);
     quiet.transfer.cancel();
@@ -121,8 +121,7 @@ TEST_F(Transfer, WithoutAcknowledgementsItemsGoAfterTheGap) {
     // The unit stores items but never acknowledges: drop its acknowledgements on the way back.
     rig.unit.setSender([this](std::vector<std::uint8_t> bytes) {
         if (bytes.size() > 3 && bytes[3] == 0x7F) return;
-        QTimer::singleShot(0, &rig.context,
-                           [this, bytes] { rig.sr.parsemidimb3(ByteBuffer(bytes)); });
+        rig.reply(std::move(bytes));
     });
     ASSERT_TRUE(run([&] { rig.transfer.restore({{5, 3}, {6, 4}}, {{5, 3}, {6, 4}}); }));
     EXPECT_TRUE(rig.transfer.outcome().ok);
@@ -149,17 +148,9 @@ TEST_F(Transfer, UnitThatStopsAnsweringHalfwayThroughARestoreFailsNamingWhatDidN
 TEST_F(Transfer, ItemThatDoesNotTakeIsNamed) {
     // The unit acknowledges item 9 but keeps its old value.
     rig.unit.setItem(9, 1);
-    rig.stopAnsweringAfter(-1);
-    auto forward = [this](const ByteBuffer& mb) {
-        if (mb.size() > 5 && mb[3] == 0x05 && mb[5] == 9) return;
-        rig.unit.feed(mb.data(), mb.size());
+    rig.unheard = [](const SetupRig::Bytes& mb) {
+        return mb.size() > 5 && mb[3] == 0x05 && mb[5] == 9;
     };
-    struct Filter : MidiOut {
-        std::function<void(const ByteBuffer&)> f;
-        void outlong(const ByteBuffer& mb) override { f(mb); }
-    } filter;
-    filter.f = forward;
-    rig.receivers.out = &filter;
     ASSERT_TRUE(run([&] { rig.transfer.restore({{8, 2}, {9, 2}}, {{8, 2}, {9, 2}}); }));
     const auto& o = rig.transfer.outcome();
     EXPECT_FALSE(o.ok);

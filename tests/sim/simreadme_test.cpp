@@ -1,8 +1,8 @@
 // sim/README.md's table of configuration items against the definition file's captions and the
 // simulated unit's defaults: the captions a user reads there are the ones the panel shows.
-#include "simunit.h"
+#include "sim/simunit.h"
 
-#include "configedit/definitionfile.h"
+#include "files/definitionfile.h"
 #include "utils/menuline.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Helpers for the simulated-unit tests: hex text to bytes and a recorder of what the unit sends.
 #pragma once
 
-#include "simunit.h"
+#include "sim/simunit.h"
 
 #include <cstdint>
 #include <sstream>

@@ -1,5 +1,5 @@
 // The simulated unit's answers to each command, SysEx assembly and malformed input.
-#include "sim7bit.h"
+#include "sim/sim7bit.h"
 #include "simtestutil.h"
 
 #include <gtest/gtest.h>

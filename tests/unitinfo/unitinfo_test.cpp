@@ -1,11 +1,8 @@
-// The unit information window and the launcher, driven with a recorder in place of the
-// transport and a host whose clock and output state the tests set.
+// The unit information window and the launcher on the unit model, with a host whose clock and
+// output state the tests set.
 #include "controls/led8h.h"
 #include "controls/qvpoz.h"
-#include "protocol/midisr.h"
-#include "recorder.h"
 #include "unitinfo/flash.h"
-#include "unitinfo/rtcmessage.h"
 #include "unitinfo/softwarew.h"
 #include "unitinfo/unitinfohost.h"
 
@@ -18,17 +15,14 @@
 
 #include "dialogrecorder.h"
 #include "qtwait.h"
+#include "unitrig.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-ByteBuffer bytes(std::initializer_list<int> v) {
-    ByteBuffer b(v.size());
-    std::size_t i = 0;
-    for (int x : v)
-        b[i++] = static_cast<std::uint8_t>(x);
-    return b;
+UnitRig::Bytes bytes(std::initializer_list<std::uint8_t> v) {
+    return v;
 }
 
 struct FakeHost : LauncherHost {
@@ -49,25 +43,31 @@ struct FakeHost : LauncherHost {
 
 class UnitInfo : public ::testing::Test {
 protected:
-    Recorder rec;
-    Receivers receivers = rec.receivers();
-    midisr sr{receivers};
+    UnitRig rig;
     FakeHost host;
     DialogRecorder dlg;
 };
 
 } // namespace
 
-TEST(RtcBytes, BcdFieldsWithSundayAsDayOne) {
-    EXPECT_EQ(rtc::rtcBytes({QDate(2013, 6, 21), QTime(14, 5, 9)}),
-              bytes({0x14, 0x05, 0x09, 0x13, 0x06, 0x21, 0x06}));
-    EXPECT_EQ(rtc::rtcBytes({QDate(2000, 1, 1), QTime(9, 30, 0)}),
-              bytes({0x09, 0x30, 0x00, 0x00, 0x01, 0x01, 0x07}));
-    EXPECT_EQ(rtc::rtcBytes({QDate(2026, 12, 13), QTime(23, 59, 59)})[6], 0x01); // a Sunday
+// The clock message's seven BCD fields: hour, minute, second, year, month, day, day of week
+// with Sunday as 1.
+TEST_F(UnitInfo, ClockMessageHasBcdFieldsWithSundayAsDayOne) {
+    rig.unit->setClock({QDate(2013, 6, 21), QTime(14, 5, 9)});
+    rig.unit->setClock({QDate(2000, 1, 1), QTime(9, 30, 0)});
+    rig.unit->setClock({QDate(2026, 12, 13), QTime(23, 59, 59)}); // a Sunday
+    EXPECT_EQ(rig.sent(),
+              (std::vector<UnitRig::Bytes>{
+                  {0xF0, 0x7E, 0x7F, 0x0F, 0x07, 0x14, 0x05, 0x09, 0x13, 0x06, 0x21, 0x06, 0x00,
+                   0xF7},
+                  {0xF0, 0x7E, 0x7F, 0x0F, 0x07, 0x09, 0x30, 0x00, 0x00, 0x01, 0x01, 0x07, 0x00,
+                   0xF7},
+                  {0xF0, 0x7E, 0x7F, 0x0F, 0x07, 0x23, 0x59, 0x59, 0x26, 0x12, 0x13, 0x01, 0x00,
+                   0xF7}}));
 }
 
 TEST_F(UnitInfo, OpensWithPlaceholdersCaptionsAndVersionAndSendsNothing) {
-    softwarew w(sr, host);
+    softwarew w(*rig.unit, host);
     EXPECT_EQ(w.corerev->text(), "corerev");
     EXPECT_EQ(w.mainrev->text(), "mainrev");
     EXPECT_EQ(softwarew::versionText(2, 1, 5), "Version2.1 build 5");
@@ -76,32 +76,30 @@ TEST_F(UnitInfo, OpensWithPlaceholdersCaptionsAndVersionAndSendsNothing) {
     EXPECT_EQ(w.gpout->gb()->title(), "GPIO Output = $0");
     EXPECT_EQ(w.gpin->gb()->title(), "GPIO Input = $0");
     EXPECT_FALSE(w.gpin->mousenab());
-    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_TRUE(rig.sent().empty());
 }
 
 TEST_F(UnitInfo, OutputLampsSendTheirPatternOnlyWithTheOutputOpen) {
-    softwarew w(sr, host);
+    softwarew w(*rig.unit, host);
     w.gpout->bit_action(0);
     w.gpout->bit_action(2);
-    ASSERT_EQ(rec.sent.size(), 2u);
-    EXPECT_EQ(rec.sent[0], bytes({0xF0, 0x7E, 0x7F, 0x0A, 0x01, 0x01, 0x00, 0xF7}));
-    EXPECT_EQ(rec.sent[1], bytes({0xF0, 0x7E, 0x7F, 0x0A, 0x01, 0x05, 0x00, 0xF7}));
+    ASSERT_EQ(rig.sent().size(), 2u);
+    EXPECT_EQ(rig.sent()[0], bytes({0xF0, 0x7E, 0x7F, 0x0A, 0x01, 0x01, 0x00, 0xF7}));
+    EXPECT_EQ(rig.sent()[1], bytes({0xF0, 0x7E, 0x7F, 0x0A, 0x01, 0x05, 0x00, 0xF7}));
 
     host.output = false;
     w.gpout->bit_action(1);
-    EXPECT_EQ(rec.sent.size(), 2u);
+    EXPECT_EQ(rig.sent().size(), 2u);
     EXPECT_EQ(w.gpout->databyte(), 0x07); // the lamps still change
 }
 
 TEST_F(UnitInfo, RepliesFillRevisionsAndInputs) {
-    softwarew w(sr, host);
-    receivers.unitInfo = &w;
-    auto reply =
-        bytes({0xF0, 0x7E, 0x7F, 0x21, 0x06, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x00, 0xF7});
-    sr.parsemidimb3(reply);
+    softwarew w(*rig.unit, host);
+    rig.feed({0xF0, 0x7E, 0x7F, 0x21, 0x06, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x00, 0xF7});
     EXPECT_EQ(w.corerev->text(), "Core 03.04 Build 05.06 HW 01.02");
     EXPECT_EQ(w.mainrev->text(), "");
-    w.gpinDisplay(0x81);
+    // Inputs 0x81 travel with their high bit in the group byte.
+    rig.feed({0xF0, 0x7E, 0x7F, 0x2F, 0x02, 0x01, 0x00, 0x02, 0xF7});
     EXPECT_TRUE(w.gpin->bit(0)->lit());
     EXPECT_TRUE(w.gpin->bit(7)->lit());
     EXPECT_FALSE(w.gpin->bit(1)->lit());
@@ -109,7 +107,7 @@ TEST_F(UnitInfo, RepliesFillRevisionsAndInputs) {
 }
 
 TEST_F(UnitInfo, RevisionLinesShowTheirWholeTextForEveryHexDigit) {
-    softwarew w(sr, host);
+    softwarew w(*rig.unit, host);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QString digits = "0123456789ABCDEF";
@@ -135,7 +133,7 @@ TEST_F(UnitInfo, RevisionLinesShowTheirWholeTextForEveryHexDigit) {
 }
 
 TEST_F(UnitInfo, StripsTakeTheirOwnSizeInTheWindow) {
-    softwarew w(sr, host);
+    softwarew w(*rig.unit, host);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.resize(500, 180);
@@ -151,12 +149,12 @@ TEST_F(UnitInfo, StripsTakeTheirOwnSizeInTheWindow) {
 }
 
 TEST_F(UnitInfo, MenuToggleShowsAndHidesAndPausesThePoll) {
-    softwarew w(sr, host);
+    softwarew w(*rig.unit, host);
     w.toggleFromMenu();
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(host.fupdate);
-    ASSERT_EQ(rec.sent.size(), 1u);
-    EXPECT_EQ(rec.sent[0], bytes({0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7}));
+    ASSERT_EQ(rig.sent().size(), 1u);
+    EXPECT_EQ(rig.sent()[0], bytes({0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7}));
     w.toggleFromMenu();
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(host.fupdate);
@@ -168,42 +166,42 @@ TEST_F(UnitInfo, MenuToggleShowsAndHidesAndPausesThePoll) {
 }
 
 TEST_F(UnitInfo, RevisionBoxPressAndSetRtcSend) {
-    softwarew w(sr, host);
+    softwarew w(*rig.unit, host);
     w.show();
     QTest::mousePress(w.revbox, Qt::LeftButton, {}, QPoint(90, 5));
     QTest::mouseClick(w.ksetrtc, Qt::LeftButton);
-    ASSERT_EQ(rec.sent.size(), 2u);
-    EXPECT_EQ(rec.sent[0], bytes({0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7}));
-    EXPECT_EQ(rec.sent[1], bytes({0xF0, 0x7E, 0x7F, 0x0F, 0x07, 0x14, 0x05, 0x09, 0x13, 0x06, 0x21,
+    ASSERT_EQ(rig.sent().size(), 2u);
+    EXPECT_EQ(rig.sent()[0], bytes({0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7}));
+    EXPECT_EQ(rig.sent()[1], bytes({0xF0, 0x7E, 0x7F, 0x0F, 0x07, 0x14, 0x05, 0x09, 0x13, 0x06, 0x21,
                                   0x06, 0x00, 0xF7}));
 }
 
 TEST_F(UnitInfo, TestOutStepsOneLitOutputAndSendsEachStep) {
-    softwarew w(sr, host);
+    softwarew w(*rig.unit, host);
     for (int i = 0; i < 8; ++i)
         w.testOut();
-    ASSERT_EQ(rec.sent.size(), 8u);
+    ASSERT_EQ(rig.sent().size(), 8u);
     const int expected[] = {1, 2, 4, 8, 16, 32, 64, 0};
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(rec.sent[i][5], expected[i]) << i;
+        EXPECT_EQ(rig.sent()[i][5], expected[i]) << i;
 }
 
 TEST_F(UnitInfo, LauncherWithoutOutputSaysSoAndSendsNothing) {
-    flash f(sr, host);
+    flash f(*rig.unit, host);
     host.output = false;
     QTest::mouseClick(f.BevelButton1, Qt::LeftButton);
     EXPECT_EQ(dlg.messages, QStringList{"No Midi Output"});
-    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_TRUE(rig.sent().empty());
     EXPECT_FALSE(host.calls.contains("quit"));
 }
 
 TEST_F(UnitInfo, LauncherSetsTheClockClosesThePortsAndQuitsAfterTheWait) {
-    flash f(sr, host);
+    flash f(*rig.unit, host);
     QElapsedTimer t;
     t.start();
     QTest::mouseClick(f.BevelButton1, Qt::LeftButton);
-    ASSERT_EQ(rec.sent.size(), 1u);
-    EXPECT_EQ(rec.sent[0], bytes({0xF0, 0x7E, 0x7F, 0x0F, 0x07, 0x14, 0x05, 0x09, 0x13, 0x06, 0x21,
+    ASSERT_EQ(rig.sent().size(), 1u);
+    EXPECT_EQ(rig.sent()[0], bytes({0xF0, 0x7E, 0x7F, 0x0F, 0x07, 0x14, 0x05, 0x09, 0x13, 0x06, 0x21,
                                   0x06, 0x00, 0xF7}));
     EXPECT_EQ(host.calls, QStringList{"Midiclose"});
     // The event loop keeps running during the wait; the quit comes at its end.
@@ -212,7 +210,7 @@ TEST_F(UnitInfo, LauncherSetsTheClockClosesThePortsAndQuitsAfterTheWait) {
 }
 
 TEST_F(UnitInfo, LauncherOpensAloneRunsThePanelAndQuitsOnClose) {
-    flash f(sr, host);
+    flash f(*rig.unit, host);
     f.show();
     // The launcher is painted before the main window is opened (and the ports with it).
     EXPECT_TRUE(host.calls.isEmpty());
@@ -232,7 +230,7 @@ TEST_F(UnitInfo, LauncherOpensAloneRunsThePanelAndQuitsOnClose) {
 
 // A button used before the launcher's first paint runs the show handling first, once.
 TEST_F(UnitInfo, LauncherButtonUsedAtOnceOpensTheMainWindowFirst) {
-    flash f(sr, host);
+    flash f(*rig.unit, host);
     f.show();
     QTest::mouseClick(f.krun, Qt::LeftButton);
     const QStringList expected{"showAndHideMain", "hideOtherWindows", "showAndHideUnitInfo",

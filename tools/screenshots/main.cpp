@@ -5,16 +5,17 @@
 #include "app/app.h"
 #include "app/appcontext.h"
 #include "app/menubar1.h"
-#include "app/simulatedservice.h"
 #include "configedit/configw.h"
 #include "controls/qvkey.h"
 #include "gpo/gpow.h"
-#include "midi/midiio.h"
+#include "midi/simulatedservice.h"
+#include "midiwindow/midiio.h"
 #include "panel/keybd.h"
 #include "panel/keypadrunner.h"
 #include "panel/mainwindow.h"
 #include "setup/setupcommands.h"
 #include "shotdialogs.h"
+#include "unit/unitmodel.h"
 #include "unitinfo/flash.h"
 #include "unitinfo/softwarew.h"
 
@@ -201,7 +202,7 @@ int main(int argc, char** argv) {
                 err << "no key " << name << " in the GPO editor\n";
         };
         press("kread");
-        context.protocol().midilocate("01:00:11:00");
+        context.unit().locate("01:00:11:00");
         press("putrx9");
         shots.take(gpo, QStringLiteral("gpo-editor.png"), 2500);
         gpo.hide();
