@@ -92,9 +92,8 @@ public:
     bool fupdate = false;
     // True while a poll tick would send its request.
     bool pollAllowed() const;
-    // Asks the unit for its generator-reset time (command 0x1F) when it answers for the first
-    // time after a port opened or returned, and after a silence: the time is otherwise only
-    // sent on request. Off unless turned on, so a client that asks only what it is told to
+    // Asks the unit for its generator-reset time when it answers for the first time after a port
+    // opened or returned, and after a silence: the time is otherwise only sent on request. Off unless turned on, so a client that asks only what it is told to
     // (rx9ctl) sends nothing of its own.
     void setAskGenrst(bool on) { askGenrst = on; }
 
