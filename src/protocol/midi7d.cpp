@@ -21,15 +21,16 @@ void midi7d::midistring7d(const std::string& body, std::uint8_t code) {
 
 // F0 7D id 03 c c c c H H M M S S F F F7 — GPO configuration report, bytes 8–15 the ASCII digits
 // of the go-to time; F0 7D id 04 … F7 — GPO data report. A configuration report too short to
-// hold the eight digits keeps its label but leaves the go-to caption alone; a message that ends
-// before its code byte is reported as too short.
+// hold the eight digits keeps its label but leaves the go-to caption alone. Byte 3 is the code
+// even when it is the closing F7 (F0 7D id F7 is an unknown code F7); a message that ends before
+// byte 3 is reported as too short.
 void midi7d::parsemidi7d(const ByteBuffer& mb, std::int32_t length) {
     const std::size_t len = sysexbody::messageLength(mb, length);
     const std::size_t end = sysexbody::bodyEnd(mb, length);
     const std::string prefix = "parsesysx: " + qvsr::mb2hex(mb, len);
     std::string label;
 
-    const int code = end > 3 ? mb[3] : -1;
+    const int code = len > 3 ? mb[3] : -1;
     if (code == 0x03) {
         label = " GPO Config";
         if (end >= 16 && r.gpo->gpoVisible()) {
@@ -47,7 +48,7 @@ void midi7d::parsemidi7d(const ByteBuffer& mb, std::int32_t length) {
         hex += digits[code & 0x0F];
         r.messages->msgBox("Unrecognised midi data - " + hex);
     } else {
-        // F0 7D id F7: no code byte at all, which is as unrecognised as an unknown code.
+        // The message ends before byte 3 (F0 7D F7).
         r.messages->msgBox("Unrecognised midi data - message too short");
     }
     if (r.monitor->fvisible()) r.monitor->addInLine(prefix + label);
