@@ -2,14 +2,14 @@
 // and read back. The input is the file; its last two lines, when there are two, also serve as a
 // key and a value to put.
 #include "fuzzcheck.h"
+#include "tempdir.h"
 
 #include "settings/config.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static QTemporaryDir dir;
+    const QTemporaryDir& dir = fuzzTempDir();
     FUZZ_CHECK(dir.isValid(), "no temporary folder");
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     {
