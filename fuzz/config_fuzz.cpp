@@ -1,6 +1,6 @@
 // The preferences file as found beside the program: read, saved, read again; and one value put
 // and read back. The input is the file; its last two lines, when there are two, also serve as a
-// key and a value to put.
+// key and a value to put. The reader alone, far faster, is the config_core target.
 #include "fuzzcheck.h"
 #include "tempdir.h"
 
