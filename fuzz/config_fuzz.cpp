@@ -1,15 +1,15 @@
 // The preferences file as found beside the program: read, saved, read again; and one value put
 // and read back. The input is the file; its last two lines, when there are two, also serve as a
-// key and a value to put.
+// key and a value to put. The reader alone, far faster, is the config_core target.
 #include "fuzzcheck.h"
+#include "tempdir.h"
 
 #include "settings/config.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static QTemporaryDir dir;
+    const QTemporaryDir& dir = fuzzTempDir();
     FUZZ_CHECK(dir.isValid(), "no temporary folder");
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     {

@@ -1,30 +1,19 @@
-// The configuration-definition file as a user may have edited it: read, then every menu line put
-// into a drawn menu as the configuration window does, and the captions the setup file takes.
+// The configuration-definition file as a user may have edited it, as the configuration window uses
+// it: every menu line put into a drawn menu. What the readers make of the file is checked,
+// without widgets and far faster, by the definitionfile_core target.
 #include "fuzzcheck.h"
 #include "qtapp.h"
 
 #include "files/definitionfile.h"
 #include "controls/qvmenu.h"
-#include "files/setupfile.h"
 #include "utils/menuline.h"
 
 #include <QImage>
 #include <QPainter>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 namespace {
-
-void checkLines(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) {
-        FUZZ_CHECK(!line.empty() && line.find_first_not_of(' ') != std::string::npos,
-                   "a blank line became a menu");
-        FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos, "a menu line holds a line end");
-        FUZZ_CHECK(line.front() != '[', "a header became a menu");
-    }
-}
 
 void checkMenu(qvmenu& menu, const std::string& line, std::uint8_t value, bool draw) {
     const MenuLine parsed = MenuLine::parse(line);
@@ -69,11 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     DefinitionFile def;
     def.read(text);
-    checkLines(def.normmenuarray());
-    checkLines(def.advanmenuarray());
-    FUZZ_CHECK(def.hasVersion() || def.version().empty(), "a version without a version line");
-    FUZZ_CHECK(def.version().find_first_of("\r\n") == std::string::npos,
-               "the version holds a line end");
 
     static qvmenu* menu = [] {
         auto* m = new qvmenu;
@@ -88,23 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto* list : {&def.normmenuarray(), &def.advanmenuarray()})
         for (const std::string& line : *list)
             checkMenu(*menu, line, value, index++ == drawn);
-
-    // The captions the setup file writes: the first line that names an item gives them.
-    const SetupCaptions captions(def);
-    const std::vector<std::uint8_t> items = captions.items();
-    FUZZ_CHECK(std::is_sorted(items.begin(), items.end()) &&
-                   std::adjacent_find(items.begin(), items.end()) == items.end(),
-               "the captioned items are not ascending and distinct");
-    for (std::uint8_t item : items) {
-        const std::string caption = captions.itemCaption(item);
-        FUZZ_CHECK(caption.find_first_of("\r\n") == std::string::npos,
-                   "an item caption holds a line end");
-        FUZZ_CHECK(describeItem(captions, item).rfind(std::to_string(item), 0) == 0,
-                   "an item described without its number");
-    }
-    const std::vector<std::uint8_t> saved = setupItems(captions);
-    for (int i = 0; i <= 71; ++i)
-        FUZZ_CHECK(std::binary_search(saved.begin(), saved.end(), static_cast<std::uint8_t>(i)),
-                   "a setup leaves out one of the items 0-71");
     return 0;
 }

@@ -1,12 +1,12 @@
 // The GPO event file as found on disk: load, save, load again. What the second load reads must be
 // what the first one read, and saving that again must give the same bytes.
 #include "fuzzcheck.h"
+#include "tempdir.h"
 
 #include "files/gpoeventfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -26,7 +26,7 @@ QByteArray readFile(const QString& path) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static QTemporaryDir dir;
+    const QTemporaryDir& dir = fuzzTempDir();
     FUZZ_CHECK(dir.isValid(), "no temporary folder");
     const QString in = dir.filePath(QStringLiteral("in.qvt"));
     const QString out = dir.filePath(QStringLiteral("out.qvt"));

@@ -30,13 +30,14 @@ void midi7d::sendEvent(const std::string& body) {
 
 // F0 7D id 03 c c c c H H M M S S F F F7 — GPO configuration report, bytes 8–15 the ASCII digits
 // of the go-to time; F0 7D id 04 … F7 — GPO data report. A configuration report too short to
-// hold the eight digits keeps its label but reports no go-to time; a message that ends before
-// its code byte is reported as too short.
+// hold the eight digits keeps its label but reports no go-to time. Byte 3 is the code even when it
+// is the closing F7 (F0 7D id F7 is an unknown code F7); a message that ends before byte 3 is
+// reported as too short.
 void midi7d::parsemidi7d(const ByteBuffer& mb, std::int32_t length, std::int64_t arrivalNs) {
     const std::size_t len = sysexbody::messageLength(mb, length);
     const std::size_t end = sysexbody::bodyEnd(mb, length);
 
-    const int code = end > 3 ? mb[3] : -1;
+    const int code = len > 3 ? mb[3] : -1;
     if (code == unitcmd::code(unitcmd::Gpo::configReport)) {
         std::string gototc;
         if (end >= 16) {
@@ -53,7 +54,7 @@ void midi7d::parsemidi7d(const ByteBuffer& mb, std::int32_t length, std::int64_t
         hex += digits[code & 0x0F];
         r.message("Unrecognised midi data - " + hex);
     } else {
-        // F0 7D id F7: no code byte at all, which is as unrecognised as an unknown code.
+        // The message ends before byte 3 (F0 7D F7).
         r.message("Unrecognised midi data - message too short");
     }
     r.traffic(monitor::inbound(monitor::Form::sysex, std::span(mb.data(), len), arrivalNs));

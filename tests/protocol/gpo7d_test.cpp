@@ -43,12 +43,35 @@ TEST_F(Gpo7d, DataReportAndUnknownCodes) {
     EXPECT_EQ(rec.callText(),
               "message Unrecognised midi data - 9 | message Unrecognised midi data - 1A");
     EXPECT_EQ(rec.lines().back(), "parsesysx: F0 7D 7F 1A F7 ");
+}
 
-    // A message that ends before its code byte is unrecognised too, and says why.
+// Byte 3 is the code whatever it holds, the closing F7 included; only a message that ends before
+// byte 3 has no code to name. The buffer is longer than the message and holds an older code
+// byte past its end, which must not be read.
+TEST_F(Gpo7d, ShortMessagesNameByteThreeOrSayTheyAreTooShort) {
+    const struct {
+        const char* message;
+        const char* box;
+    } cases[] = {
+        {"F0 7D 7F F7", "message Unrecognised midi data - F7"},
+        {"F0 7D F7", "message Unrecognised midi data - message too short"},
+        {"F0 7D 7F", "message Unrecognised midi data - message too short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        rec.clear();
+        ByteBuffer mb = hexBytes("F0 7D 7F 04 00 F7");
+        const ByteBuffer message = hexBytes(c.message);
+        for (std::size_t i = 0; i < message.size(); ++i)
+            mb[i] = message[i];
+        m.gpo7d().parsemidi7d(mb, static_cast<std::int32_t>(message.size()));
+        EXPECT_EQ(rec.callText(), c.box);
+        EXPECT_EQ(rec.lines().back(), std::string("parsesysx: ") + c.message + " ");
+    }
+    // Through the stream parser, as the unit's bytes arrive.
     rec.clear();
     feed("F0 7D 7F F7");
-    EXPECT_EQ(rec.callText(), "message Unrecognised midi data - message too short");
-    EXPECT_EQ(rec.lines().back(), "parsesysx: F0 7D 7F F7 ");
+    EXPECT_EQ(rec.callText(), "message Unrecognised midi data - F7");
 }
 
 } // namespace
