@@ -69,7 +69,7 @@ void ShowLog::flushPending() {
                                             "on, keeps the events in memory and tries again "
                                             "every %2 seconds.")
                                  .arg(lastError)
-                                 .arg(retryMs / 1000));
+                                 .arg(std::max(1, retryMs / 1000)));
             }
             retry.start(retryMs);
             return;

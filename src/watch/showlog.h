@@ -17,7 +17,7 @@ class ShowLog : public QObject {
     Q_OBJECT
 public:
     static constexpr int defaultRetentionDays = 30;
-    static constexpr int retryMs = 5000;
+    static constexpr int defaultRetryMs = 5000;
     // Lines kept while the folder cannot be written; older ones are dropped beyond this.
     static constexpr std::size_t maxPending = 10000;
 
@@ -30,6 +30,8 @@ public:
     // Days a log is kept; 0 keeps every log.
     void setRetentionDays(int days);
     int retentionDays() const { return keepDays; }
+    // How long to wait before trying a failed write again.
+    void setRetryMs(int ms) { retryMs = ms; }
 
     // Appends one line (without its line break) to the file of the day of wallMs, local time.
     void append(const QByteArray& line, qint64 wallMs);
@@ -56,6 +58,7 @@ private:
 
     QString dir;
     int keepDays = defaultRetentionDays;
+    int retryMs = defaultRetryMs;
     QFile file;
     QDate fileDay;
     // The last write may have left part of a line: the next one starts on a line of its own.
