@@ -12,10 +12,12 @@ namespace watch {
 
 class DriftFit {
 public:
-    // A fit needs this much continuous time code (summed over the stretches) to give a figure.
-    static constexpr std::int64_t minSpanNs = 10'000'000'000;
-    // At 30 fps a minute brings 900 positions; a faster stream shortens the window instead.
-    static constexpr std::size_t windowCapacity = 2048;
+    // A fit needs this much continuous time code (summed over the stretches) to give a figure:
+    // arrival times can scatter by a MIDI driver's period (20 ms on a loaded JACK server), and
+    // over half a minute of quarter frames that leaves the figure within a few tens of ppm.
+    static constexpr std::int64_t minSpanNs = 30'000'000'000;
+    // At 30 fps a minute brings 7200 quarter frames; a faster stream shortens the window instead.
+    static constexpr std::size_t windowCapacity = 8192;
 
     explicit DriftFit(std::int64_t windowNs = 60'000'000'000);
 

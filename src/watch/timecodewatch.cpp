@@ -84,6 +84,7 @@ void TimecodeWatch::piece(int p, int nibble, std::int64_t monoNs) {
         expectPiece = 0;
     }
     nibbles[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(nibble);
+    pieceNs[static_cast<std::size_t>(p)] = monoNs;
     expectPiece = (p + 1) % 8;
     if (p != 7) return;
 
@@ -111,7 +112,11 @@ void TimecodeWatch::position(const Timecode& tc, Rate rate, std::int64_t monoNs)
         lastPosNs = monoNs;
         qfSince = 0;
         locatedPos.reset();
-        fit.add(monoNs, static_cast<double>(stretchFrames) * framePeriodNs(rate));
+        // The position is the frame at piece 0; each piece after it is a quarter frame on.
+        const double period = framePeriodNs(rate);
+        for (std::size_t k = 0; k < pieceNs.size(); ++k)
+            fit.add(pieceNs[k],
+                    (static_cast<double>(stretchFrames) + 0.25 * static_cast<double>(k)) * period);
         checkDrift(monoNs);
     };
 

@@ -109,6 +109,8 @@ private:
     // Assembly: the piece expected next (-1 while waiting for a piece 0) and the nibbles so far.
     int expectPiece = -1;
     std::array<std::uint8_t, 8> nibbles{};
+    // When each piece of the cycle arrived: the drift fit takes every quarter frame.
+    std::array<std::int64_t, 8> pieceNs{};
     // A whole position came since the last sequence error: the next one is reported.
     bool inStep = false;
     std::optional<std::int64_t> lastQfNs;

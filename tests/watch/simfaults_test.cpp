@@ -148,7 +148,7 @@ TEST(SimFaults, JitterDelaysButKeepsEveryMessageInOrder) {
 
 TEST(SimFaults, ClockRunsFastByItsPpmAndTheWatchMeasuresIt) {
     Rig r({fault("ppm:1000@0")});
-    r.run(30000);
+    r.run(45000);
     ASSERT_EQ(r.events.size(), 2u) << ::testing::PrintToString(r.events);
     EXPECT_EQ(r.events[1].rfind("drift 01:00:", 0), 0u) << r.events[1];
     const watch::Statistics s = r.w.statistics(r.ms * 1'000'000);
