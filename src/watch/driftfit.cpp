@@ -20,8 +20,48 @@ void DriftFit::Running::add(double x, double d) {
     cxd += dx * (d - md);
 }
 
+void DriftFit::WindowSums::add(const Sample& s, int sign) {
+    const double x = s.x - refX;
+    const double d = s.d - refD;
+    n += sign;
+    sx += sign * x;
+    sd += sign * d;
+    sxx += sign * x * x;
+    sxd += sign * x * d;
+}
+
 DriftFit::DriftFit(std::int64_t windowNs) : window(windowNs) {
     ring.resize(windowCapacity);
+}
+
+void DriftFit::dropOldest() {
+    const Sample& s = oldest();
+    WindowSums& w = sums.front();
+    w.add(s, -1);
+    --size;
+    if (w.n < 0.5) {
+        sums.pop_front();
+    } else {
+        w.first = oldest().x;
+    }
+}
+
+void DriftFit::rebuild() {
+    sums.clear();
+    for (std::size_t i = 0; i < size; ++i) {
+        const Sample& s = ring[(head + ring.size() - size + i) % ring.size()];
+        if (sums.empty() || sums.back().stretch != s.stretch) {
+            WindowSums w;
+            w.stretch = s.stretch;
+            w.refX = s.x;
+            w.refD = s.d;
+            w.first = s.x;
+            sums.push_back(w);
+        }
+        sums.back().add(s, 1);
+        sums.back().last = s.x;
+    }
+    sinceRebuild = 0;
 }
 
 void DriftFit::add(std::int64_t hostNs, double timecodeNs) {
@@ -35,43 +75,34 @@ void DriftFit::add(std::int64_t hostNs, double timecodeNs) {
         current = Running{};
     }
     const double x = static_cast<double>(hostNs - stretchStartNs) / 1e9;
-    const double d = timecodeNs / 1e9 - x;
-    ring[head] = Sample{hostNs, x, d, stretch};
+    const Sample s{hostNs, x, timecodeNs / 1e9 - x, stretch};
+    if (size == ring.size()) dropOldest();
+    ring[head] = s;
     head = (head + 1) % ring.size();
-    if (size < ring.size()) ++size;
-    current.add(x, d);
+    ++size;
+    if (sums.empty() || sums.back().stretch != stretch) {
+        WindowSums w;
+        w.stretch = stretch;
+        w.refX = s.x;
+        w.refD = s.d;
+        w.first = s.x;
+        sums.push_back(w);
+    }
+    sums.back().add(s, 1);
+    sums.back().last = s.x;
+    while (size > 1 && oldest().hostNs < hostNs - window)
+        dropOldest();
+    if (++sinceRebuild >= ring.size()) rebuild();
+    current.add(x, s.d);
 }
 
 std::optional<double> DriftFit::windowPpm() const {
-    if (size == 0) return std::nullopt;
-    const std::size_t newest = (head + ring.size() - 1) % ring.size();
-    const std::int64_t from = ring[newest].hostNs - window;
-    // Two passes per stretch over the samples in the window, oldest first.
-    std::size_t count = 0;
-    while (count < size && ring[(newest + ring.size() - count) % ring.size()].hostNs >= from)
-        ++count;
     double sxx = 0, sxd = 0, span = 0;
-    std::size_t i = 0;
-    while (i < count) {
-        const auto at = [&](std::size_t k) -> const Sample& {
-            return ring[(newest + ring.size() - (count - 1 - k)) % ring.size()];
-        };
-        std::size_t j = i;
-        double mx = 0, md = 0;
-        while (j < count && at(j).stretch == at(i).stretch) {
-            mx += at(j).x;
-            md += at(j).d;
-            ++j;
-        }
-        const double n = static_cast<double>(j - i);
-        mx /= n;
-        md /= n;
-        for (std::size_t k = i; k < j; ++k) {
-            sxx += (at(k).x - mx) * (at(k).x - mx);
-            sxd += (at(k).x - mx) * (at(k).d - md);
-        }
-        span += at(j - 1).x - at(i).x;
-        i = j;
+    for (const WindowSums& w : sums) {
+        if (w.n < 2) continue;
+        sxx += w.sxx - w.sx * w.sx / w.n;
+        sxd += w.sxd - w.sx * w.sd / w.n;
+        span += w.last - w.first;
     }
     if (span < minSpanSeconds || sxx <= 0) return std::nullopt;
     return sxd / sxx * 1e6;

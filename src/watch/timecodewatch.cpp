@@ -23,11 +23,22 @@ std::int64_t floorSecond(std::int64_t ns) {
 
 TimecodeWatch::TimecodeWatch(Sink s) : sink(std::move(s)) {
     ring.resize(historySeconds);
+    rateTimes();
+}
+
+void TimecodeWatch::setSettings(const Settings& s) {
+    config = s;
+    rateTimes();
+}
+
+void TimecodeWatch::rateTimes() {
+    const double frame = framePeriodNs(lastRate.value_or(Rate::fps24));
+    nominalQfNs = frame / 4;
+    stopTime = config.stopNs > 0 ? config.stopNs : std::llround(4 * frame);
 }
 
 std::int64_t TimecodeWatch::stopNs() const {
-    if (config.stopNs > 0) return config.stopNs;
-    return std::llround(4 * framePeriodNs(lastRate.value_or(Rate::fps24)));
+    return stopTime;
 }
 
 std::optional<std::int64_t> TimecodeWatch::stopDeadline() const {
@@ -108,15 +119,21 @@ void TimecodeWatch::position(const Timecode& tc, Rate rate, std::int64_t monoNs)
             stretchFrames = 0;
         }
         lastPos = tc;
-        lastRate = rate;
+        if (lastRate != rate) {
+            lastRate = rate;
+            rateTimes();
+        }
         lastPosNs = monoNs;
         qfSince = 0;
         locatedPos.reset();
-        // The position is the frame at piece 0; each piece after it is a quarter frame on.
-        const double period = framePeriodNs(rate);
-        for (std::size_t k = 0; k < pieceNs.size(); ++k)
-            fit.add(pieceNs[k],
-                    (static_cast<double>(stretchFrames) + 0.25 * static_cast<double>(k)) * period);
+        // The position is the frame at piece 0, each piece a quarter frame after the one before:
+        // the cycle's mean arrival is that of the time code 7/8 of a frame on. Eight arrivals
+        // in one sample scatter less than one does.
+        std::int64_t sum = 0;
+        for (std::int64_t at : pieceNs)
+            sum += at - pieceNs[0];
+        fit.add(pieceNs[0] + sum / 8,
+                (static_cast<double>(stretchFrames) + 0.875) * framePeriodNs(rate));
         checkDrift(monoNs);
     };
 
@@ -270,9 +287,8 @@ void TimecodeWatch::checkDrift(std::int64_t monoNs) {
 void TimecodeWatch::interval(std::int64_t monoNs) {
     closeSecond(monoNs);
     if (!lastQfNs || !lastRate) return;
-    const double nominal = framePeriodNs(*lastRate) / 4;
-    const double deviation = std::abs(static_cast<double>(monoNs - *lastQfNs) - nominal);
-    const auto us = static_cast<std::uint32_t>(std::min(deviation / 1000.0 + 0.5, 4e9));
+    const double deviation = std::abs(static_cast<double>(monoNs - *lastQfNs) - nominalQfNs);
+    const auto us = static_cast<std::uint32_t>(std::min(deviation * 1e-3 + 0.5, 4e9));
     deviations.add(us);
     secondJitter = std::max(secondJitter, us);
 }

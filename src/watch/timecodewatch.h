@@ -64,7 +64,7 @@ public:
     explicit TimecodeWatch(Sink sink = {});
 
     void setSink(Sink s) { sink = std::move(s); }
-    void setSettings(const Settings& s) { config = s; }
+    void setSettings(const Settings& s);
     const Settings& settings() const { return config; }
 
     // One quarter frame's data byte (0ppp dddd) and its arrival. A byte of 0x80 or more is no
@@ -102,6 +102,8 @@ private:
     void checkDrift(std::int64_t monoNs);
     void interval(std::int64_t monoNs);
     void closeSecond(std::int64_t monoNs);
+    // The stop time and the nominal quarter-frame interval for the rate, worked out once.
+    void rateTimes();
 
     Sink sink;
     Settings config;
@@ -109,7 +111,7 @@ private:
     // Assembly: the piece expected next (-1 while waiting for a piece 0) and the nibbles so far.
     int expectPiece = -1;
     std::array<std::uint8_t, 8> nibbles{};
-    // When each piece of the cycle arrived: the drift fit takes every quarter frame.
+    // When each piece of the cycle arrived: the drift fit takes their mean.
     std::array<std::int64_t, 8> pieceNs{};
     // A whole position came since the last sequence error: the next one is reported.
     bool inStep = false;
@@ -121,6 +123,8 @@ private:
     std::optional<Timecode> lastPos;
     std::optional<Rate> lastRate;
     std::int64_t lastPosNs = 0;
+    std::int64_t stopTime = 0;
+    double nominalQfNs = 0;
     // The position of a full frame, until the first whole position after it.
     std::optional<Timecode> locatedPos;
     std::optional<Rate> locatedRate;
