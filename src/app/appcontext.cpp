@@ -105,6 +105,8 @@ void AppContext::start() {
     m_menus = std::make_unique<MenuBar1>(*this);
     prefs.initconfig(QStringLiteral("rx-9"));
     applyWatchSettings();
+    // Old logs go by the retention the preferences hold, not by the default.
+    m_showLog->removeOld(QDate::currentDate());
 #ifdef Q_OS_MACOS
     m_menus->createBar(nullptr); // one bar for the whole application
 #endif
@@ -254,7 +256,6 @@ void AppContext::setWatchSettings(int stopMs, int driftPpm, int keepDays) {
 
 void AppContext::setShowLogFolder(const QString& folder) {
     m_showLog->setFolder(folder);
-    m_showLog->removeOld(QDate::currentDate());
     showLogStatus();
 }
 

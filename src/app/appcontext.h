@@ -75,6 +75,7 @@ public:
     TimecodeWatcher& watcher() { return *m_watch; }
     ShowLog& showLog() { return *m_showLog; }
     // Where the show log's daily files go; without a folder (as in tests) nothing is written.
+    // Set before start(), which removes the logs older than the retention rx-9.ini gives.
     void setShowLogFolder(const QString& folder);
     // Stores the watch's thresholds and the log's retention in rx-9.ini and applies them:
     // stopMs 0 is four frame periods, keepDays 0 keeps every log.

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -122,6 +123,26 @@ TEST_F(PanelWatch, AnUnwritableLogFolderIsReportedOnceAndShownInTheLog) {
     EXPECT_TRUE(dlg.messages.value(0).startsWith("The show log cannot be written"));
     EXPECT_TRUE(context->timecodeLog().logStatusLabel()->text().startsWith(
         "The show log cannot be written"));
+}
+
+TEST_F(PanelWatch, StartUpRemovesOnlyLogsBeyondTheRetentionTheSettingsGive) {
+    QFile ini(QDir(prefs.path()).filePath("rx-9.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("tclogdays\n90\n");
+    ini.close();
+    const QDate today = QDate::currentDate();
+    for (int age : {60, 100}) {
+        QFile old(logs.filePath(
+            QStringLiteral("timecode-%1.jsonl").arg(today.addDays(-age).toString(Qt::ISODate))));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    }
+    start(logs.path());
+    const QStringList left = QDir(logs.path()).entryList({"timecode-*"}, QDir::Files);
+    const auto name = [&](int age) {
+        return QStringLiteral("timecode-%1.jsonl").arg(today.addDays(-age).toString(Qt::ISODate));
+    };
+    EXPECT_TRUE(left.contains(name(60))) << left.join(' ').toStdString();
+    EXPECT_FALSE(left.contains(name(100))) << left.join(' ').toStdString();
 }
 
 TEST_F(PanelWatch, TheWatchsSettingsAreKeptInRx9IniAndApplied) {
