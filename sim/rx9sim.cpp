@@ -4,6 +4,7 @@
 // into a mutex-guarded queue. The main thread owns the SimUnit: it drains the queue into the
 // unit, advances the unit's clock from a steady clock once a millisecond, and sends every reply
 // through the output port, so the unit is never touched by two threads.
+#include "simfaults.h"
 #include "simports.h"
 #include "simunit.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -51,12 +53,19 @@ void onMidiIn(double, std::vector<unsigned char>* message, void* user) {
 void usage(std::FILE* to) {
     std::fputs(
         "usage: rx9sim [--api jack|alsa|default] [--stopped] [--no-rtc] [--speed N] [--noise F]\n"
+        "              [--fault KIND[:VALUE]@WHEN ...] [--seed N] [--fault-every S]\n"
         "       rx9sim --help | --version\n"
         "Opens the virtual MIDI ports \"RX-9 Simulator\" (in and out) and answers as an RX-9.\n"
         "--api default (the default) takes the first MIDI system where both ports open.\n"
         "JACK: the server named by JACK_DEFAULT_SERVER is used. Stop with Ctrl-C.\n"
         "--speed N runs the unit's clock N times faster than real time (1-100, default 1).\n"
-        "--noise F mixes random bytes into what it sends, a fraction F of the stream (0-0.9).\n",
+        "--noise F mixes random bytes into what it sends, a fraction F of the stream (0-0.9).\n"
+        "--fault plants a fault in the time code (repeat the option for more): drop (a quarter\n"
+        "  frame), repeat (a position), jump[:FRAMES] (default 100), stop[:MS] (and resume,\n"
+        "  default 2000), rate[:24|25|29.97|30] (default the next), jitter[:MS] (on sending\n"
+        "  times, default 2), ppm[:PPM] (clock fast or slow, default 500). WHEN is seconds after\n"
+        "  the start, or random: then on average once every S seconds (--fault-every, default\n"
+        "  60), from the seed N (--seed, default 1); jitter and ppm switch on and off.\n",
         to);
 }
 
@@ -125,9 +134,13 @@ int main(int argc, char** argv) {
     bool rtcFitted = true;
     double speed = 1;
     double noiseFraction = 0;
+    std::vector<SimFault> faults;
+    double seed = 1;
+    double faultEvery = 60;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool takesValue = arg == "--api" || arg == "--speed" || arg == "--noise";
+        const bool takesValue = arg == "--api" || arg == "--speed" || arg == "--noise" ||
+                                arg == "--fault" || arg == "--seed" || arg == "--fault-every";
         if (takesValue && i + 1 >= argc) return usageError(arg + " needs a value");
         if (arg == "--api") {
             const std::string name = argv[++i];
@@ -149,6 +162,16 @@ int main(int argc, char** argv) {
         } else if (arg == "--noise") {
             if (!parseNumber(argv[++i], 0, 0.9, noiseFraction))
                 return usageError("--noise takes a fraction from 0 to 0.9");
+        } else if (arg == "--fault") {
+            const ParsedFault f = parseFault(argv[++i]);
+            if (!f.fault) return usageError("--fault: " + f.error);
+            faults.push_back(*f.fault);
+        } else if (arg == "--seed") {
+            if (!parseNumber(argv[++i], 0, 4294967295.0, seed) || seed != std::floor(seed))
+                return usageError("--seed takes a whole number from 0 to 4294967295");
+        } else if (arg == "--fault-every") {
+            if (!parseNumber(argv[++i], 0.1, 86400, faultEvery))
+                return usageError("--fault-every takes a number of seconds from 0.1 to 86400");
         } else if (arg == "--help" || arg == "-h") {
             usage(stdout);
             return 0;
@@ -182,9 +205,19 @@ int main(int argc, char** argv) {
         }
     };
     Noise noise(noiseFraction);
-    SimUnit unit([&](std::vector<std::uint8_t> msg) {
+    // Without faults the unit's messages go straight out, as they always did.
+    SimFaults planted(faults, static_cast<std::uint32_t>(seed), faultEvery);
+    planted.setSender([&](const std::vector<std::uint8_t>& msg) {
         sendBlock(msg);
         if (noise.on()) noise.after(msg.size(), sendBlock);
+    });
+    SimUnit unit([&](std::vector<std::uint8_t> msg) {
+        if (faults.empty()) {
+            sendBlock(msg);
+            if (noise.on()) noise.after(msg.size(), sendBlock);
+        } else {
+            planted.fromUnit(std::move(msg));
+        }
     });
     unit.setRtcFitted(rtcFitted);
     setClockFromComputer(unit);
@@ -195,6 +228,9 @@ int main(int argc, char** argv) {
     if (speed != 1 || noise.on())
         std::printf("rx9sim: clock %g times real time, random bytes %g of the stream\n", speed,
                     noiseFraction);
+    if (!faults.empty())
+        std::printf("rx9sim: %zu fault%s planted in the time code (seed %.0f)\n", faults.size(),
+                    faults.size() == 1 ? "" : "s", seed);
     std::fflush(stdout);
 
     using Clock = std::chrono::steady_clock;
@@ -215,7 +251,14 @@ int main(int argc, char** argv) {
         const auto nowMs = static_cast<std::int64_t>(
             speed * std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (nowMs > doneMs) {
-            unit.advance(nowMs - doneMs);
+            if (faults.empty()) {
+                unit.advance(nowMs - doneMs);
+            } else {
+                planted.advance(unit, nowMs);
+                for (const std::string& n : planted.takeNotes())
+                    std::printf("rx9sim: %s\n", n.c_str());
+                std::fflush(stdout);
+            }
             doneMs = nowMs;
         }
         // After a stall (a suspended process) the timer starts afresh instead of racing to

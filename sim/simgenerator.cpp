@@ -46,13 +46,32 @@ void SimGenerator::setRunning(bool run) {
     isRunning = run;
 }
 
+bool SimGenerator::applyPending() {
+    if (pendingRepeat) pos = cycleStart;
+    if (pendingJump != 0) pos = pos.advancedBy(frameRate, pendingJump);
+    pendingRepeat = false;
+    pendingJump = 0;
+    if (!pendingRate) return false;
+    const bool changed = *pendingRate != frameRate;
+    frameRate = *pendingRate;
+    pos = pos.normalisedTo(frameRate);
+    pendingRate.reset();
+    return changed;
+}
+
 void SimGenerator::advance(std::int64_t milliseconds, const QuarterFrameSink& quarterFrame,
                            const FrameSink& framePassed) {
     if (!isRunning || milliseconds <= 0) return;
-    const auto p = period(frameRate);
+    auto p = period(frameRate);
     phase += milliseconds * p.n;
     while (phase >= p.d && isRunning) {
         phase -= p.d;
+        if (nextPiece == 0 && applyPending()) {
+            // The time left over is counted at the new rate.
+            const auto q = period(frameRate);
+            phase = phase * q.n / p.n;
+            p = q;
+        }
         if (nextPiece == 0) cycleStart = pos;
         const std::uint8_t byte = quarterFrameByte(nextPiece, cycleStart, frameRate);
         nextPiece = (nextPiece + 1) % 8;

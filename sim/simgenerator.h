@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class SimGenerator {
@@ -26,6 +27,14 @@ public:
     void setRate(FrameRate rate);
     void setRunning(bool run);
 
+    // Changes that take effect where the next quarter-frame cycle begins, so that the stream
+    // carries nothing else wrong (the faults rx9sim plants): the next cycle carries the
+    // position of the last one again; the next cycle's position is frames away; the rate
+    // changes (the position kept, normalised to the rate).
+    void repeatAtNextCycle() { pendingRepeat = true; }
+    void jumpAtNextCycle(std::int64_t frames) { pendingJump += frames; }
+    void changeRateAtNextCycle(FrameRate rate) { pendingRate = rate; }
+
     // Moves time on. While running, quarter frames go out four per frame, eight per two frames:
     // pieces 0 to 7 of one cycle carry the position at piece 0, and the position then stands two
     // frames further on. The first quarter frame after a start is one quarter-frame period later.
@@ -39,6 +48,8 @@ public:
 
 private:
     void restartCycle();
+    // Applies the changes waiting for a cycle to begin; true when the rate changed.
+    bool applyPending();
 
     SimTimecode pos{1, 0, 0, 0};
     SimTimecode cycleStart;
@@ -48,4 +59,7 @@ private:
     // milliseconds, so 24, 25 and 29.97 frames per second accumulate no rounding drift.
     std::int64_t phase = 0;
     int nextPiece = 0;
+    bool pendingRepeat = false;
+    std::int64_t pendingJump = 0;
+    std::optional<FrameRate> pendingRate;
 };

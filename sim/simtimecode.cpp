@@ -53,6 +53,24 @@ SimTimecode SimTimecode::next(FrameRate rate) const {
     return tc;
 }
 
+// Drop-frame counting leaves 1798 labels in a minute that skips two, 17982 in ten minutes.
+SimTimecode SimTimecode::advancedBy(FrameRate rate, std::int64_t frames) const {
+    const std::int64_t fps = framesPerSecond(rate);
+    const bool drop = rate == FrameRate::Fps30Drop;
+    const std::int64_t totalMinutes = hours * 60 + minutes;
+    std::int64_t n = ((hours * 3600 + minutes * 60 + seconds) * fps + this->frames) -
+                     (drop ? 2 * (totalMinutes - totalMinutes / 10) : 0);
+    const std::int64_t day = drop ? 24 * 6 * 17982 : 24 * 3600 * fps;
+    n = (((n + frames) % day) + day) % day;
+    if (drop) {
+        const std::int64_t rest = n % 17982;
+        n += 18 * (n / 17982) + (rest < 2 ? 0 : 2 * ((rest - 2) / 1798));
+    }
+    const std::int64_t s = n / fps;
+    return SimTimecode{static_cast<int>((s / 3600) % 24), static_cast<int>((s / 60) % 60),
+                       static_cast<int>(s % 60), static_cast<int>(n % fps)};
+}
+
 std::string SimTimecode::digits() const {
     std::string s;
     for (int v : {hours, minutes, seconds, frames}) {

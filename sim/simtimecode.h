@@ -27,6 +27,9 @@ struct SimTimecode {
     SimTimecode normalisedTo(FrameRate rate) const;
     // The next frame at the rate; 23:59:59 and the last frame go on to 00:00:00:00.
     SimTimecode next(FrameRate rate) const;
+    // The label frames further on (back when negative), round the day. Only for a label
+    // valid at the rate.
+    SimTimecode advancedBy(FrameRate rate, std::int64_t frames) const;
     // "HHMMSSFF".
     std::string digits() const;
 

@@ -356,6 +356,12 @@ void SimUnit::setGeneratorRunning(bool run) {
     if (stopping && gpo.generatorStopped()) sendGpioReport();
 }
 
+void SimUnit::changeRate(FrameRate r) {
+    items[activeConfig][itemFrameRate] = static_cast<std::uint8_t>(r);
+    gen.changeRateAtNextCycle(r);
+    if (!genReset.validAt(r)) genReset = genReset.normalisedTo(r);
+}
+
 void SimUnit::locate(const SimTimecode& tc) {
     gen.locate(tc);
     sendMessage(gen.fullFrameMessage());

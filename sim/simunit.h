@@ -65,6 +65,12 @@ public:
     const SimGenerator& generator() const { return gen; }
     void setGeneratorRunning(bool run);
     void locate(const SimTimecode& tc);
+    // Faults in the time code for tests and demonstrations (rx9sim --fault), each where the
+    // next quarter-frame cycle begins: the last position once more, a jump by frames, and a
+    // change of rate (the frame-rate item follows it).
+    void repeatPosition() { gen.repeatAtNextCycle(); }
+    void jumpFrames(std::int64_t frames) { gen.jumpAtNextCycle(frames); }
+    void changeRate(FrameRate r);
     SimTimecode generatorReset() const { return genReset; }
     SimTimecode locatePoint() const { return locatePt; }
     const SimRtc& rtc() const { return clock; }

@@ -15,13 +15,31 @@
 #include "panel/mainwindow.h"
 #include "setup/setupcommands.h"
 #include "setup/setuptransfer.h"
+#include "timecodelog/bigtimecodewindow.h"
+#include "timecodelog/timecodelogwindow.h"
 #include "unit/unitmodel.h"
 #include "unitinfo/flash.h"
 #include "unitinfo/softwarew.h"
 #include "utils/dialogs.h"
+#include "watch/eventformat.h"
+#include "watch/showlog.h"
+#include "watch/timecodewatcher.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+
+namespace {
+
+// The watch's settings in rx-9.ini.
+const QString stopMsKey = QStringLiteral("tcstopms");
+const QString driftPpmKey = QStringLiteral("tcdriftppm");
+const QString logDaysKey = QStringLiteral("tclogdays");
+constexpr int defaultDriftPpm = 200;
+
+} // namespace
 
 AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& prefsFolder,
                        const QString& definitionPath_, QObject* parent)
@@ -44,10 +62,30 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
         main().Updconfig(m_unit->configuration());
     });
     connect(m_unit.get(), &UnitModel::otherConfigArrived, this, [this] { configw().Updconf(); });
+
+    // The watch follows the time code from the start, whether or not a window shows it; every
+    // event becomes a line of the show log.
+    m_watch = std::make_unique<TimecodeWatcher>(*m_unit);
+    m_showLog = std::make_unique<ShowLog>();
+    connect(m_watch.get(), &TimecodeWatcher::eventArrived, this, [this](const watch::Event& e) {
+        const watch::WallClock wall = m_watch->wallClock();
+        m_showLog->append(watch::jsonLine(e, wall), wall(e.monoNs));
+    });
+    connect(m_showLog.get(), &ShowLog::problem, this, [this](const QString& text) {
+        m_logProblem = text;
+        showLogStatus();
+        dialogs::message(text);
+    });
+    connect(m_showLog.get(), &ShowLog::recovered, this, [this] {
+        m_logProblem.clear();
+        showLogStatus();
+    });
 }
 
 AppContext::~AppContext() {
     // Windows first (the configuration window belongs to the main window), then the rest.
+    delete m_bigtc;
+    delete m_tclog;
     delete m_guide;
     delete m_launcher;
     delete m_info;
@@ -57,6 +95,8 @@ AppContext::~AppContext() {
     delete m_keypad;
     m_setupCommands.reset();
     m_setupTransfer.reset();
+    m_showLog.reset();
+    m_watch.reset();
     m_unit.reset();
     m_link.reset();
 }
@@ -64,6 +104,9 @@ AppContext::~AppContext() {
 void AppContext::start() {
     m_menus = std::make_unique<MenuBar1>(*this);
     prefs.initconfig(QStringLiteral("rx-9"));
+    applyWatchSettings();
+    // Old logs go by the retention the preferences hold, not by the default.
+    m_showLog->removeOld(QDate::currentDate());
 #ifdef Q_OS_MACOS
     m_menus->createBar(nullptr); // one bar for the whole application
 #endif
@@ -104,6 +147,9 @@ Main& AppContext::main() {
         };
         connect(u, &UnitModel::positionArrived, m_main, showPosition);
         connect(u, &UnitModel::fullFrameArrived, m_main, showPosition);
+        m_main->setWatchAlert(m_watch->errorUnseen());
+        connect(m_watch.get(), &TimecodeWatcher::errorUnseenChanged, m_main, &Main::setWatchAlert);
+        connect(m_main, &Main::watchAlertClicked, this, &AppContext::ViewTimecodeLog);
     }
     return *m_main;
 }
@@ -164,6 +210,71 @@ GuideWindow& AppContext::guide() {
     return *m_guide;
 }
 
+TimecodeLogWindow& AppContext::timecodeLog() {
+    if (!m_tclog) {
+        m_tclog = new TimecodeLogWindow(*m_watch);
+        addMenuBar(m_tclog);
+        const int stop = prefs.getint(stopMsKey);
+        const int drift = prefs.getint(driftPpmKey);
+        const int days = prefs.getint(logDaysKey);
+        m_tclog->showSettings(stop < 0 ? 0 : stop, drift <= 0 ? defaultDriftPpm : drift,
+                              days < 0 ? ShowLog::defaultRetentionDays : days);
+        connect(m_tclog, &TimecodeLogWindow::settingsEdited, this, &AppContext::setWatchSettings);
+        showLogStatus();
+    }
+    return *m_tclog;
+}
+
+BigTimecodeWindow& AppContext::bigTimecode() {
+    if (!m_bigtc) {
+        m_bigtc = new BigTimecodeWindow(*m_watch);
+        addMenuBar(m_bigtc);
+    }
+    return *m_bigtc;
+}
+
+// The watch's thresholds and the log's retention from rx-9.ini; a value not there, or out of
+// range, keeps the default.
+void AppContext::applyWatchSettings() {
+    watch::Settings s;
+    const int stop = prefs.getint(stopMsKey);
+    if (stop > 0 && stop <= 60000) s.stopNs = std::int64_t{stop} * 1'000'000;
+    const int drift = prefs.getint(driftPpmKey);
+    if (drift > 0 && drift <= 100000) s.driftThresholdPpm = drift;
+    m_watch->setSettings(s);
+    const int days = prefs.getint(logDaysKey);
+    m_showLog->setRetentionDays(days >= 0 && days <= 3650 ? days : ShowLog::defaultRetentionDays);
+}
+
+void AppContext::setWatchSettings(int stopMs, int driftPpm, int keepDays) {
+    prefs.putconfig(stopMsKey, stopMs);
+    prefs.putconfig(driftPpmKey, driftPpm);
+    prefs.putconfig(logDaysKey, keepDays);
+    applyWatchSettings();
+    m_showLog->removeOld(QDate::currentDate());
+}
+
+void AppContext::setShowLogFolder(const QString& folder) {
+    m_showLog->setFolder(folder);
+    showLogStatus();
+}
+
+void AppContext::showLogStatus() {
+    if (!m_tclog) return;
+    if (!m_logProblem.isEmpty())
+        m_tclog->setLogStatus(m_logProblem, true);
+    else if (m_showLog->folder().isEmpty())
+        m_tclog->setLogStatus(QStringLiteral("The show log is off."), false);
+    else
+        m_tclog->setLogStatus(
+            QStringLiteral("Show log: %1 (a file per day, kept %2)")
+                .arg(QDir::toNativeSeparators(m_showLog->fileFor(QDate::currentDate())),
+                     m_showLog->retentionDays() == 0
+                         ? QStringLiteral("always")
+                         : QStringLiteral("%1 days").arg(m_showLog->retentionDays())),
+            false);
+}
+
 // Menu commands.
 
 void AppContext::FileQuit() {
@@ -215,6 +326,18 @@ void AppContext::ViewFlash() {
 }
 void AppContext::ViewGPO() {
     showGpo();
+}
+void AppContext::ViewTimecodeLog() {
+    TimecodeLogWindow& w = timecodeLog();
+    w.show();
+    w.raise();
+    w.activateWindow();
+}
+void AppContext::ViewBigTimecode() {
+    BigTimecodeWindow& w = bigTimecode();
+    w.show();
+    w.raise();
+    w.activateWindow();
 }
 
 // The unit information window opened from the menu hangs from the main window as a sheet

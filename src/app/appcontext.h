@@ -29,6 +29,11 @@ class midiio;
 class softwarew;
 class UnitModel;
 
+class BigTimecodeWindow;
+class ShowLog;
+class TimecodeLogWindow;
+class TimecodeWatcher;
+
 class AppContext : public QObject,
                    public MenuCommands,
                    public MainHost,
@@ -56,12 +61,25 @@ public:
     flash& launcher();
     keybd& keypad();
     GuideWindow& guide();
+    TimecodeLogWindow& timecodeLog();
+    BigTimecodeWindow& bigTimecode();
     bool hasConfigw() const { return m_configw != nullptr; }
+    bool hasTimecodeLog() const { return m_tclog != nullptr; }
+    bool hasBigTimecode() const { return m_bigtc != nullptr; }
 
     MidiLink& link() { return *m_link; }
     UnitModel& unit() { return *m_unit; }
     config& preferences() { return prefs; }
     MenuBar1& menus() { return *m_menus; }
+    // The timecode watch, fed by the unit model from the start, and its show log.
+    TimecodeWatcher& watcher() { return *m_watch; }
+    ShowLog& showLog() { return *m_showLog; }
+    // Where the show log's daily files go; without a folder (as in tests) nothing is written.
+    // Set before start(), which removes the logs older than the retention rx-9.ini gives.
+    void setShowLogFolder(const QString& folder);
+    // Stores the watch's thresholds and the log's retention in rx-9.ini and applies them:
+    // stopMs 0 is four frame periods, keepDays 0 keeps every log.
+    void setWatchSettings(int stopMs, int driftPpm, int keepDays);
     // Saving, restoring and comparing the unit's setup, for the File menu and the
     // configuration window.
     SetupCommands& setupCommands() { return *m_setupCommands; }
@@ -82,6 +100,8 @@ public:
     void TestGPOout() override;
     void ViewFlash() override;
     void ViewGPO() override;
+    void ViewTimecodeLog() override;
+    void ViewBigTimecode() override;
 
     // MainHost
     void midiStart() override;
@@ -124,6 +144,8 @@ public:
 
 private:
     void addMenuBar(QWidget* window);
+    void applyWatchSettings();
+    void showLogStatus();
     void placeOverMain(QWidget& w);
 
     config prefs;
@@ -133,6 +155,10 @@ private:
     std::unique_ptr<MenuBar1> m_menus;
     std::unique_ptr<SetupTransfer> m_setupTransfer;
     std::unique_ptr<SetupCommands> m_setupCommands;
+    std::unique_ptr<TimecodeWatcher> m_watch;
+    std::unique_ptr<ShowLog> m_showLog;
+    // The show log's problem, while it lasts.
+    QString m_logProblem;
 
     keybd* m_keypad = nullptr;
     Main* m_main = nullptr;
@@ -142,4 +168,6 @@ private:
     softwarew* m_info = nullptr;
     flash* m_launcher = nullptr;
     GuideWindow* m_guide = nullptr;
+    TimecodeLogWindow* m_tclog = nullptr;
+    BigTimecodeWindow* m_bigtc = nullptr;
 };

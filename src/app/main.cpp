@@ -1,10 +1,10 @@
 // rx9panel: the control panel for the RX-9 timecode unit.
 #include "app/app.h"
 #include "app/appcontext.h"
-#include "settings/datapaths.h"
-#include "midi/simulatedservice.h"
 #include "midi/midiservicechain.h"
 #include "midi/rtmidiservice.h"
+#include "midi/simulatedservice.h"
+#include "settings/datapaths.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
         datapaths::definitionFile(QCoreApplication::applicationDirPath(), QDir::currentPath());
     AppContext context(std::move(service), datapaths::preferencesFolder(QDir::currentPath()),
                        definition);
+    // The show log goes to the panel's data folder; tests leave it off or point it elsewhere.
+    context.setShowLogFolder(datapaths::showLogFolder());
     context.start();
     return app.exec();
 }

@@ -36,6 +36,9 @@ MenuBar1::MenuBar1(MenuCommands& commands, QObject* parent) : QObject(parent) {
     ViewFirmwareupdate = item(ViewMenu, "ViewFirmwareupdate", "Test");
     ViewFlash = item(ViewMenu, "ViewFlash", "RTC Set");
     ViewGPO = item(ViewMenu, "ViewGPO", "GPIO");
+    ViewMenu->addSeparator();
+    ViewTimecodeLog = item(ViewMenu, "ViewTimecodeLog", "Timecode Log");
+    ViewBigTimecode = item(ViewMenu, "ViewBigTimecode", "Big Time Code");
     RefreshUpdateConfig = item(RefreshMenu, "RefreshUpdateConfig", "Update Config");
     RefreshRevision = item(RefreshMenu, "RefreshRevision", "Revision");
     TestGPOout = item(TestMenu, "TestGPOout", "GPO Out", "Ctrl+F2");
@@ -66,6 +69,8 @@ MenuBar1::MenuBar1(MenuCommands& commands, QObject* parent) : QObject(parent) {
     connect(TestGPOout, &QAction::triggered, this, [c] { c->TestGPOout(); });
     connect(ViewFlash, &QAction::triggered, this, [c] { c->ViewFlash(); });
     connect(ViewGPO, &QAction::triggered, this, [c] { c->ViewGPO(); });
+    connect(ViewTimecodeLog, &QAction::triggered, this, [c] { c->ViewTimecodeLog(); });
+    connect(ViewBigTimecode, &QAction::triggered, this, [c] { c->ViewBigTimecode(); });
 
     // The editing items act on whichever text field has the focus, as the platform's own do.
     auto onFocus = [](const char* slot) {

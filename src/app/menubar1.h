@@ -27,6 +27,8 @@ public:
     virtual void TestGPOout() = 0;
     virtual void ViewFlash() = 0;
     virtual void ViewGPO() = 0;
+    virtual void ViewTimecodeLog() = 0;
+    virtual void ViewBigTimecode() = 0;
 };
 
 class MenuBar1 : public QObject {
@@ -59,6 +61,8 @@ public:
     QAction* ViewFirmwareupdate;
     QAction* ViewFlash;
     QAction* ViewGPO;
+    QAction* ViewTimecodeLog;
+    QAction* ViewBigTimecode;
     QAction* RefreshUpdateConfig;
     QAction* RefreshRevision;
     QAction* TestGPOout;

@@ -3,6 +3,7 @@
 
 #include "cli/argreaders.h"
 #include "protocol/gpomessages.h"
+#include "watch/event.h"
 
 #include <algorithm>
 #include <map>
@@ -34,6 +35,9 @@ const char* const overview =
     "  config diff FILE [--json]       list the items of a setup file that differ (exit 5)\n"
     "  mtc [--seconds N]               print the time code as it runs\n"
     "  monitor [--seconds N] [--raw]   print every message in and out\n"
+    "  watch [--seconds N] [--json] [--log FILE] [--fail-on KINDS] [--stop-ms MS]\n"
+    "        [--drift-ppm PPM]         watch the time code: events as they happen, then\n"
+    "                                  the statistics (exit 5 when a --fail-on kind came)\n"
     "  send HEX...                     send one typed MIDI message\n"
     "\n"
     "Options:\n"
@@ -49,7 +53,8 @@ const char* const overview =
     "\n"
     "Exit codes: 0 success, 1 usage, 2 no such port, 3 the unit did not answer in time (or\n"
     "did not take a value, or has no clock for rtc set), 4 bad file, 5 the check found a\n"
-    "difference or a fault (config diff), 130 interrupted by Ctrl-C or SIGTERM while waiting.\n";
+    "difference or a fault (config diff, watch --fail-on), 130 interrupted by Ctrl-C or SIGTERM "
+    "while waiting.\n";
 
 const std::map<QString, const char*>& helpTexts() {
     static const std::map<QString, const char*> texts{
@@ -110,6 +115,24 @@ const std::map<QString, const char*>& helpTexts() {
          "Prints every message in and out, one per line with a time stamp, decoded as\n"
          "the panel's MIDI monitor shows it (--raw: the bytes as they crossed), until N\n"
          "seconds have passed or Ctrl-C; then the counts.\n"},
+        {"watch",
+         "Usage: rx9ctl watch [--seconds N] [--json] [--log FILE] [--fail-on KINDS]\n"
+         "                    [--stop-ms MS] [--drift-ppm PPM]\n\n"
+         "Watches the time code the unit sends, as the panel's Timecode Log does, and prints\n"
+         "each event as it happens: started, stopped, jump, repeat, sequence, rate, located,\n"
+         "drift, link. After N seconds, Ctrl-C or SIGTERM it prints the statistics: positions,\n"
+         "the count of each kind, the quarter-frame interval against nominal (median, 99th\n"
+         "percentile, maximum), the drift over the last 60 s and the whole run, and the time\n"
+         "running and stopped.\n"
+         "--json        one JSON object per line, as in the show log; the statistics are a last\n"
+         "              object with \"kind\": \"summary\".\n"
+         "--log FILE    also appends every event (and the summary) to FILE as JSON Lines.\n"
+         "--fail-on K   a comma-separated list of kinds (e.g. jump,repeat,sequence,stopped):\n"
+         "              exit 5 when any of them happened.\n"
+         "--stop-ms MS  no quarter frame for longer than MS is a stop (default: four frame\n"
+         "              periods of the rate).\n"
+         "--drift-ppm P the drift over the last 60 s beyond P ppm is reported (default 200).\n"
+         "Exits 3 when no time code arrived at all.\n"},
         {"send", "Usage: rx9ctl send HEX...\n\n"
                  "Sends one message typed as hexadecimal bytes (\"F0 7E 7F 11 00 F7\"). Refused\n"
                  "unless the bytes form one complete MIDI message.\n"},
@@ -226,6 +249,39 @@ std::optional<QString> readSeconds(const QString& value, Invocation& inv) {
     return std::nullopt;
 }
 
+std::optional<QString> readFailOn(const QString& value, Invocation& inv) {
+    QStringList kinds;
+    for (watch::Kind k : watch::allKinds)
+        kinds << QLatin1String(watch::kindName(k));
+    const QStringList given = value.split(u',', Qt::SkipEmptyParts);
+    if (given.isEmpty())
+        return QStringLiteral("--fail-on takes a comma-separated list of kinds: %1.")
+            .arg(kinds.join(QStringLiteral(", ")));
+    for (const QString& k : given)
+        if (!kinds.contains(k.trimmed()))
+            return QStringLiteral("--fail-on: \"%1\" is no kind of event (%2).")
+                .arg(k, kinds.join(QStringLiteral(", ")));
+    for (const QString& k : given)
+        inv.failOn << k.trimmed();
+    return std::nullopt;
+}
+
+std::optional<QString> readStopMs(const QString& value, Invocation& inv) {
+    const auto ms = number(value, 1, 60000);
+    if (!ms) return QStringLiteral("--stop-ms takes a whole number of milliseconds, 1 to 60000.");
+    inv.stopMs = *ms;
+    return std::nullopt;
+}
+
+std::optional<QString> readDriftPpm(const QString& value, Invocation& inv) {
+    bool ok = false;
+    const double ppm = value.toDouble(&ok);
+    if (!ok || !(ppm > 0) || ppm > 1e6)
+        return QStringLiteral("--drift-ppm takes a number of ppm above 0, up to 1000000.");
+    inv.driftPpm = ppm;
+    return std::nullopt;
+}
+
 std::optional<QString> readTime(const QString& value, Invocation& inv) {
     const QDateTime t = QDateTime::fromString(value, Qt::ISODate);
     if (!t.isValid())
@@ -282,6 +338,15 @@ const std::vector<OptionSpec>& optionTable() {
          }},
         {"--seconds", true, readSeconds},
         {"--time", true, readTime},
+        {"--log", true,
+         [](const QString& v, Invocation& inv) -> std::optional<QString> {
+             if (v.isEmpty()) return QStringLiteral("--log needs a file name.");
+             inv.logFile = v;
+             return std::nullopt;
+         }},
+        {"--fail-on", true, readFailOn},
+        {"--stop-ms", true, readStopMs},
+        {"--drift-ppm", true, readDriftPpm},
     };
     return options;
 }

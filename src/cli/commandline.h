@@ -44,6 +44,7 @@ enum class Command {
     configDiff,
     mtc,
     monitor,
+    watch,
     send,
 };
 
@@ -56,8 +57,14 @@ struct Invocation {
     bool json = false;
     bool dryRun = false;
     bool raw = false;
-    // mtc and monitor: how long to run; until interrupted without it.
+    // mtc, monitor and watch: how long to run; until interrupted without it.
     std::optional<int> seconds;
+    // watch: the file its events are appended to, the kinds that make it exit 5, the stop time
+    // and the drift threshold (the watch's defaults when absent).
+    QString logFile;
+    QStringList failOn;
+    std::optional<int> stopMs;
+    std::optional<double> driftPpm;
     // locate, genrst: HH:MM:SS:FF.
     QString timecode;
     // key: the front-panel key.

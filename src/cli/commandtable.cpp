@@ -95,6 +95,13 @@ const std::vector<CommandSpec>& commandTable() {
          {"--seconds", "--raw"},
          args::none,
          [](Runner& r) { return r.monitor(); }},
+        {"watch",
+         Command::watch,
+         0,
+         0,
+         {"--seconds", "--json", "--log", "--fail-on", "--stop-ms", "--drift-ppm"},
+         args::none,
+         [](Runner& r) { return r.watch(); }},
         {"send", Command::send, 0, -1, {}, args::hex, [](Runner& r) { return r.send(); }},
     };
     return table;

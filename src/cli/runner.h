@@ -56,6 +56,7 @@ public:
     int configCompare();
     int mtc();
     int monitor();
+    int watch();
 
     const Invocation& inv;
 

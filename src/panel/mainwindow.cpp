@@ -126,6 +126,17 @@ void Main::buildDisplay() {
 
     label(w, QStringLiteral("RX-9"), 20, 117, 52, 27, Qt::AlignLeft, true);
 
+    // In the row of keys, between the unit's name and the MIDI key: dark until the time code
+    // has an error, then red until the Timecode Log is opened.
+    m_tclog = new qvkey(w);
+    m_tclog->setGeometry(92, 133, 88, 25);
+    m_tclog->setrad(6);
+    m_tclog->setcaption(QStringLiteral("TC Log"));
+    m_tclog->Setcolor(QColor(255, 0, 0));
+    m_tclog->setToolTip(QStringLiteral("Timecode Log: red after an error in the time code, until "
+                                       "the log is opened"));
+    connect(m_tclog, &qvkey::action, this, &Main::watchAlertClicked);
+
     // The panel's own notice, in the free strip under the keys: a framed dark-red text on a
     // pale ground, in the window's font, so it cannot be read as the unit's lit display.
     m_noreply = label(w, QStringLiteral("No reply from the unit"), 520, 134, 185, 22,
@@ -391,6 +402,10 @@ void Main::setmidilost() {
     m_showmidi->setVisible(true);
     m_showmidi->setlit(true);
     m_showmidi->setcaption(QStringLiteral("Midi Disconnected"));
+}
+
+void Main::setWatchAlert(bool lit) {
+    m_tclog->setlit(lit);
 }
 
 void Main::setunitsilent(bool silent) {

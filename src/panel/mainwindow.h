@@ -51,6 +51,8 @@ public:
     void setunitsilent(bool silent);
     void rqallconfig();
     void Showconfig();
+    // The Timecode Log key: lit red while an error in the time code has not been looked at.
+    void setWatchAlert(bool lit);
 
     // Handlers of the controls; the two mouse handlers return false (press not consumed).
     bool key1_MouseDown(int k, int x, int y, bool contextual);
@@ -91,6 +93,11 @@ public:
     QLabel* rtcfit() const { return m_rtcfit; }
     QLabel* kgenrst() const { return m_kgenrst; }
     QLabel* noreply() const { return m_noreply; }
+    qvkey* tclog() const { return m_tclog; }
+
+signals:
+    // The Timecode Log key was pressed.
+    void watchAlertClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,4 +142,5 @@ private:
     QLabel* m_rtcfit = nullptr;
     QLabel* m_kgenrst = nullptr;
     QLabel* m_noreply = nullptr;
+    qvkey* m_tclog = nullptr;
 };

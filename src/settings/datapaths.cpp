@@ -54,4 +54,8 @@ QString panelPreferencesFile(const QString& workingFolder) {
     return QFileInfo(own).isFile() ? own : QString();
 }
 
+QString showLogFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
 } // namespace datapaths

@@ -25,4 +25,8 @@ QString preferencesFolder(const QString& workingFolder);
 // ~/.config/rx9panel). Empty when neither holds one.
 QString panelPreferencesFile(const QString& workingFolder);
 
+// The folder of the show log (the timecode watch's daily files): the panel's data folder on the
+// desktop's data path (on Linux ~/.local/share/rx9panel). Empty when there is none.
+QString showLogFolder();
+
 } // namespace datapaths

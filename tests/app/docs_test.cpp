@@ -40,7 +40,8 @@ TEST(Docs, EveryRx9IniExampleLoadsAsTheKeysAndValuesItShows) {
         if (m.hasCaptured(2)) documented << m.captured(2);
     }
     EXPECT_EQ(documented, (QStringList{"minport", "moutport", "configw_left", "configw_top",
-                                       "kbd_left", "kbd_top"}));
+                                       "kbd_left", "kbd_top", "tcstopms", "tcdriftppm",
+                                       "tclogdays"}));
 
     const QStringList examples = fencedBlocks(doc);
     ASSERT_GE(examples.size(), 3);

@@ -36,6 +36,8 @@ struct CommandRecorder : MenuCommands {
     void TestGPOout() override { calls << "TestGPOout"; }
     void ViewFlash() override { calls << "ViewFlash"; }
     void ViewGPO() override { calls << "ViewGPO"; }
+    void ViewTimecodeLog() override { calls << "ViewTimecodeLog"; }
+    void ViewBigTimecode() override { calls << "ViewBigTimecode"; }
 };
 
 class Shell : public ::testing::Test {
@@ -72,7 +74,8 @@ TEST_F(Shell, MenusHoldTheirItemsInOrderWithReadableCaptions) {
     QStringList view;
     for (QAction* a : menus.ViewMenu->actions())
         view << a->text();
-    EXPECT_EQ(view, (QStringList{"Configuration", "Midi Ports", "Test", "RTC Set", "GPIO"}));
+    EXPECT_EQ(view, (QStringList{"Configuration", "Midi Ports", "Test", "RTC Set", "GPIO", "",
+                                 "Timecode Log", "Big Time Code"}));
     QStringList file;
     for (QAction* a : menus.FileMenu->actions())
         if (!a->isSeparator()) file << a->text();
@@ -105,6 +108,8 @@ TEST_F(Shell, EachItemReachesItsCommandAndTheTestShortcutWorksFromAnyWindow) {
         {menus.TestGPOout, "TestGPOout"},
         {menus.ViewFlash, "ViewFlash"},
         {menus.ViewGPO, "ViewGPO"},
+        {menus.ViewTimecodeLog, "ViewTimecodeLog"},
+        {menus.ViewBigTimecode, "ViewBigTimecode"},
     };
     for (const auto& [action, name] : items) {
         commands.calls.clear();

@@ -24,7 +24,7 @@ bool portExists(jack_client_t* client, const char* name) {
 
 } // namespace
 
-SimProcess::SimProcess() {
+SimProcess::SimProcess(const QStringList& options) {
     const std::string server = jacktest::serverName();
     if (server.empty()) {
         failure = "no JACK server is named (JACK_DEFAULT_SERVER)";
@@ -56,7 +56,7 @@ SimProcess::SimProcess() {
     }
 
     proc.setProgram(QStringLiteral(RX9SIM_PATH));
-    proc.setArguments({QStringLiteral("--api"), QStringLiteral("jack")});
+    proc.setArguments(QStringList{QStringLiteral("--api"), QStringLiteral("jack")} + options);
     proc.setProcessChannelMode(QProcess::MergedChannels);
     // The simulator ends with this program, even when a failed test never reaches the
     // destructor.

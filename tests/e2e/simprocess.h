@@ -3,6 +3,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 class SimProcess {
 public:
@@ -11,8 +12,9 @@ public:
     static constexpr const char* outPort = "RX-9 Simulator Out:RX-9 Simulator";
 
     // Takes the lock that keeps one simulator at a time on the server (its port names are
-    // fixed), starts rx9sim --api jack and waits until both its ports exist.
-    SimProcess();
+    // fixed), starts rx9sim --api jack (with the options given, such as faults to plant) and
+    // waits until both its ports exist.
+    explicit SimProcess(const QStringList& options = {});
     // Stops the simulator (SIGTERM, then SIGKILL) and releases the lock.
     ~SimProcess();
     SimProcess(const SimProcess&) = delete;

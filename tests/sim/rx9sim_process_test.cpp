@@ -84,6 +84,17 @@ INSTANTIATE_TEST_SUITE_P(
             "NoiseTooLarge", {"--noise", "0.95"}, "rx9sim: --noise takes a fraction from 0 to 0.9"},
         UsageCase{"NoiseNaN", {"--noise", "nan"}, "rx9sim: --noise takes a fraction from 0 to 0.9"},
         UsageCase{"ApiWithEquals", {"--api=jack"}, "rx9sim: unknown option \"--api=jack\""},
+        UsageCase{"FaultWithoutTime",
+                  {"--fault", "drop"},
+                  "rx9sim: --fault: \"drop\" names no time: KIND[:VALUE]@SECONDS or "
+                  "KIND[:VALUE]@random"},
+        UsageCase{"UnknownFault",
+                  {"--fault", "skip@1"},
+                  "rx9sim: --fault: \"skip\" is no fault (drop, repeat, jump, stop, rate, jitter, "
+                  "ppm)"},
+        UsageCase{"SeedNotWhole",
+                  {"--seed", "1.5"},
+                  "rx9sim: --seed takes a whole number from 0 to 4294967295"},
         UsageCase{"UnknownOption", {"--verbose"}, "rx9sim: unknown option \"--verbose\""}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 

@@ -15,6 +15,8 @@
 #include "panel/mainwindow.h"
 #include "setup/setupcommands.h"
 #include "shotdialogs.h"
+#include "timecodelog/bigtimecodewindow.h"
+#include "timecodelog/timecodelogwindow.h"
 #include "unit/unitmodel.h"
 #include "unitinfo/flash.h"
 #include "unitinfo/softwarew.h"
@@ -206,6 +208,23 @@ int main(int argc, char** argv) {
         press("putrx9");
         shots.take(gpo, QStringLiteral("gpo-editor.png"), 2500);
         gpo.hide();
+
+        // The Timecode Log after a few faults in the time code: a jump, a repeated position,
+        // and a stop of two seconds; then the big time code display.
+        unit.jumpFrames(250);
+        QTest::qWait(1200);
+        unit.repeatPosition();
+        QTest::qWait(1200);
+        unit.setGeneratorRunning(false);
+        QTest::qWait(2000);
+        unit.setGeneratorRunning(true);
+        shots.take(main, QStringLiteral("main-window-timecode-error.png"), 1500);
+        context.menus().ViewTimecodeLog->trigger();
+        shots.take(context.timecodeLog(), QStringLiteral("timecode-log.png"), 2500);
+        context.timecodeLog().hide();
+        context.menus().ViewBigTimecode->trigger();
+        shots.take(context.bigTimecode(), QStringLiteral("big-timecode.png"), 500);
+        context.bigTimecode().hide();
     }
     dialogs::setHandler(nullptr);
 

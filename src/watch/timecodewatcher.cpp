@@ -1,0 +1,99 @@
+// The timecode watch in the running program, on the unit model's events.
+#include "watch/timecodewatcher.h"
+
+#include "unit/unitmodel.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* portName(UnitModel::LinkState s) {
+    switch (s) {
+    case UnitModel::LinkState::open:
+        return "open";
+    case UnitModel::LinkState::lost:
+        return "lost";
+    case UnitModel::LinkState::closed:
+        return "closed";
+    }
+    return "closed";
+}
+
+} // namespace
+
+TimecodeWatcher::TimecodeWatcher(UnitModel& u, QObject* parent)
+    : QObject(parent), unit(u), clock([] { return UnitModel::monotonicNs(); }) {
+    qRegisterMetaType<watch::Event>();
+    watch.setSink([this](const watch::Event& e) { onEvent(e); });
+    watch.resetStatistics(clock());
+    stopTimer.setSingleShot(true);
+    connect(&stopTimer, &QTimer::timeout, this, [this] {
+        watch.tick(clock());
+        armStopTimer();
+    });
+    connect(&unit, &UnitModel::quarterFrameArrived, this, [this](const QuarterFrame& q) {
+        watch.quarterFrame(q.data, q.monoNs);
+        armStopTimer();
+    });
+    connect(&unit, &UnitModel::fullFrameArrived, this, [this](const TimecodePosition& p) {
+        const watch::Timecode tc{p.hours, p.minutes, p.seconds, p.frames};
+        watch.fullFrame(tc, static_cast<watch::Rate>(p.rateCode & 3), p.monoNs);
+    });
+    connect(&unit, &UnitModel::linkChanged, this, &TimecodeWatcher::reportLink);
+    reportLink();
+}
+
+TimecodeWatcher::~TimecodeWatcher() = default;
+
+void TimecodeWatcher::setClock(std::function<std::int64_t()> nowNs) {
+    clock = std::move(nowNs);
+    watch.resetStatistics(clock());
+}
+
+void TimecodeWatcher::setSettings(const watch::Settings& s) {
+    watch.setSettings(s);
+    stopTimer.stop();
+    armStopTimer();
+}
+
+void TimecodeWatcher::resetStatistics() {
+    watch.resetStatistics(clock());
+}
+
+watch::WallClock TimecodeWatcher::wallClock() const {
+    const UnitModel* u = &unit;
+    return [u](std::int64_t monoNs) { return u->wallMs(monoNs); };
+}
+
+void TimecodeWatcher::markSeen() {
+    if (!unseen) return;
+    unseen = false;
+    emit errorUnseenChanged(false);
+}
+
+void TimecodeWatcher::reportLink() {
+    watch.linkState(portName(unit.linkState()), unit.unitAnswering(), clock());
+}
+
+void TimecodeWatcher::onEvent(const watch::Event& e) {
+    kept.push_back(e);
+    if (kept.size() > keptEvents) kept.pop_front();
+    if (e.isError()) {
+        lastError = e.monoNs;
+        if (!unseen) {
+            unseen = true;
+            emit errorUnseenChanged(true);
+        }
+    }
+    emit eventArrived(e);
+}
+
+// One shot at the time the stream would count as stopped; a quarter frame that comes first
+// moves that time on, and the timer then only starts again once it has fired.
+void TimecodeWatcher::armStopTimer() {
+    if (stopTimer.isActive()) return;
+    const auto deadline = watch.stopDeadline();
+    if (!deadline) return;
+    const std::int64_t ms = (*deadline - clock()) / 1'000'000 + 1;
+    stopTimer.start(static_cast<int>(std::clamp<std::int64_t>(ms, 1, 24 * 3600 * 1000)));
+}
