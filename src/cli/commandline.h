@@ -3,6 +3,7 @@
 #pragma once
 
 #include "protocol/commands.h"
+#include "protocol/monitorfilter.h"
 
 #include <QDateTime>
 #include <QString>
@@ -58,6 +59,11 @@ struct Invocation {
     bool raw = false;
     // mtc and monitor: how long to run; until interrupted without it.
     std::optional<int> seconds;
+    // monitor: the kinds and directions --only and --hide name, CSV lines, the .syx file.
+    std::optional<monitor::Named> only;
+    monitor::Named hide;
+    bool csv = false;
+    QString syxFile;
     // locate, genrst: HH:MM:SS:FF.
     QString timecode;
     // key: the front-panel key.

@@ -77,7 +77,7 @@ QByteArray text(const Part& in, const Part& out) {
 
 QString csvTime(qint64 wallMs) {
     return QDateTime::fromMSecsSinceEpoch(wallMs).toString(
-        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        QString::fromLatin1(monitor::csvTimeFormat));
 }
 
 QByteArray csv(const Part& in, const Part& out, const std::function<qint64(std::int64_t)>& wallMs) {

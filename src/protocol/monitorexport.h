@@ -13,6 +13,9 @@ namespace monitor {
 
 // The CSV heading line's fields.
 inline constexpr std::string_view csvHeading = "time,direction,kind,bytes,text";
+// How the time field shows an entry's wall-clock time: local date and time with milliseconds,
+// as a QDateTime format ("2026-12-13 15:16:27.900").
+inline constexpr const char* csvTimeFormat = "yyyy-MM-dd HH:mm:ss.zzz";
 
 // Appends one field, in double quotes (each quote doubled) when it holds a comma, a quote or a
 // line break.
