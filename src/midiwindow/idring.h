@@ -18,6 +18,15 @@ public:
     const T& front() const { return (*this)[0]; }
     const T& back() const { return (*this)[count - 1]; }
 
+    // Makes room for n values at once, so that filling the ring never copies it on the way.
+    void reserve(std::size_t n) {
+        if (n <= capacity) return;
+        std::size_t bigger = capacity ? capacity : 256;
+        while (bigger < n)
+            bigger *= 2;
+        resize(bigger);
+    }
+
     void push_back(T v) {
         grow();
         data[(head + count) & mask] = v;
@@ -33,6 +42,8 @@ public:
         head = (head + 1) & mask;
         --count;
     }
+    // Empties the ring and keeps its memory for what comes next.
+    void reset() { head = count = 0; }
     void clear() {
         data.reset();
         capacity = mask = head = count = 0;
@@ -42,7 +53,9 @@ public:
 private:
     void grow() {
         if (count < capacity) return;
-        const std::size_t bigger = capacity ? 2 * capacity : 256;
+        resize(capacity ? 2 * capacity : 256);
+    }
+    void resize(std::size_t bigger) {
         std::unique_ptr<T[]> moved(new T[bigger]);
         for (std::size_t i = 0; i < count; ++i)
             moved[i] = (*this)[i];

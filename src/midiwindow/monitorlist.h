@@ -43,8 +43,9 @@ public:
     void setPaused(bool on);
     // Runs the view's pending work to its end now instead of in steps.
     void finishWork();
-    // How long one step of the view's work may take: half a frame.
-    static constexpr std::chrono::milliseconds stepBudget{8};
+    // How long one step of the view's work may take: a third of a frame, which leaves the rest
+    // of it for painting, input and a busy machine.
+    static constexpr std::chrono::milliseconds stepBudget{5};
 
     enum class TimeColumn { off, wall, sinceFirst, delta };
     void setTimeColumn(TimeColumn c);

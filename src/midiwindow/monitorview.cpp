@@ -56,12 +56,22 @@ void MonitorView::setQuery(const monitor::Query& q) {
 
 // The view starts again from the rows it had taken, newest first.
 void MonitorView::restart() {
-    ids.clear();
-    counts.clear();
+    // The memory stays for the rows coming back.
+    ids.reset();
+    if (folding)
+        counts.reset();
+    else
+        counts.clear();
     matches = selected = messages = 0;
     searching = false;
     rebuilding = nextForward > rows.oldestId();
     low = nextForward;
+    // Room for every row the rebuild may take: no step copies the ring as it grows.
+    if (rebuilding) {
+        const auto n = static_cast<std::size_t>(nextForward - rows.oldestId());
+        ids.reserve(n);
+        if (folding) counts.reserve(n);
+    }
 }
 
 void MonitorView::countWaiting() {
