@@ -206,10 +206,6 @@ int MonitorList::timeWidth() const {
                : fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000")) + 8;
 }
 
-int MonitorList::foldWidth() const {
-    return shown.fold() ? fontMetrics().horizontalAdvance(QStringLiteral("\u00D7000000")) + 6 : 0;
-}
-
 QString MonitorList::foldMark(std::size_t pos) const {
     const std::uint32_t n = pos < shown.size() ? shown.countAt(pos) : 1;
     return n > 1 ? QStringLiteral("\u00D7") + QString::number(n) : QString();
@@ -362,7 +358,14 @@ void MonitorList::paintEvent(QPaintEvent*) {
     const std::size_t first = topRow();
     const int width = viewport()->width() - 4;
     const int timeW = timeWidth();
-    const int foldW = foldWidth();
+    // The fold marks get a column as wide as the widest one in view, and none without any.
+    int foldW = 0;
+    for (int line = 0; shown.fold() && line <= visibleRows(); ++line) {
+        const std::size_t pos = first + static_cast<std::size_t>(line);
+        if (pos >= shown.size()) break;
+        if (shown.countAt(pos) > 1)
+            foldW = std::max(foldW, fontMetrics().horizontalAdvance(foldMark(pos)) + 8);
+    }
     const auto current = currentMatch();
     std::unordered_set<std::uint64_t> drawn;
     for (int line = 0; line <= visibleRows(); ++line) {
@@ -384,7 +387,7 @@ void MonitorList::paintEvent(QPaintEvent*) {
             x += timeW;
         }
         if (foldW > 0) {
-            p.drawText(QRect(x, line * h, foldW - 6, h), Qt::AlignRight | Qt::AlignVCenter,
+            p.drawText(QRect(x, line * h, foldW - 8, h), Qt::AlignRight | Qt::AlignVCenter,
                        foldMark(pos));
             x += foldW;
         }

@@ -102,7 +102,6 @@ private:
     void workStep();
     void showRow(std::size_t pos);
     int timeWidth() const;
-    int foldWidth() const;
 
     QString shownRow(std::uint64_t id);
 
