@@ -39,8 +39,9 @@ TEST(Docs, EveryRx9IniExampleLoadsAsTheKeysAndValuesItShows) {
         documented << m.captured(1);
         if (m.hasCaptured(2)) documented << m.captured(2);
     }
-    EXPECT_EQ(documented, (QStringList{"minport", "moutport", "configw_left", "configw_top",
-                                       "kbd_left", "kbd_top"}));
+    EXPECT_EQ(documented,
+              (QStringList{"minport", "moutport", "configw_left", "configw_top", "kbd_left",
+                           "kbd_top", "midiio_hide", "midiio_fold", "midiio_time"}));
 
     const QStringList examples = fencedBlocks(doc);
     ASSERT_GE(examples.size(), 3);
