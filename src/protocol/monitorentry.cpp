@@ -14,11 +14,14 @@ using unitcmd::Reply;
 
 void appendHex(std::string& out, std::span<const std::uint8_t> bytes) {
     static const char digits[] = "0123456789ABCDEF";
-    out.reserve(out.size() + 3 * bytes.size());
+    // Written in place: a search builds the text of every row it looks at.
+    const std::size_t at = out.size();
+    out.resize(at + 3 * bytes.size());
+    char* p = out.data() + at;
     for (const std::uint8_t b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 0x0F];
-        out += ' ';
+        *p++ = digits[b >> 4];
+        *p++ = digits[b & 0x0F];
+        *p++ = ' ';
     }
 }
 

@@ -77,9 +77,10 @@ bool Query::matches(Form form, std::span<const std::uint8_t> bytes, std::string_
     if (text.empty()) return false;
     scratch.clear();
     appendMonitorText(scratch, form, bytes, note);
-    const auto found = std::search(scratch.begin(), scratch.end(), text.begin(), text.end(),
-                                   [](char a, char b) { return lower(a) == b; });
-    return found != scratch.end();
+    // In lower case, so that the library's fast search does the rest.
+    for (char& c : scratch)
+        c = lower(c);
+    return std::string_view(scratch).find(text) != std::string_view::npos;
 }
 
 bool Query::matches(const Entry& e) const {
