@@ -83,44 +83,39 @@ void MonitorList::updateScrollBar() {
     bar->setRange(0, max);
 }
 
-void MonitorList::viewChanged() {
+// A reader scrolled down keeps the same rows in view as new ones arrive on top: the scroll bar
+// moves by as many rows as the view gained there since `added` (its addedOnTop() then).
+void MonitorList::viewChanged(std::uint64_t added, int value) {
     updateScrollBar();
+    if (value > 0) verticalScrollBar()->setValue(value + int(shown.addedOnTop() - added));
     viewport()->update();
     if (!countTimer.isActive()) countTimer.start();
     if (shown.busy() && !workTimer.isActive()) workTimer.start();
 }
 
 void MonitorList::workStep() {
-    const std::uint64_t before = shown.addedOnTop();
+    const std::uint64_t added = shown.addedOnTop();
     const int value = verticalScrollBar()->value();
     shown.step(stepBudget);
-    updateScrollBar();
-    if (value > 0) verticalScrollBar()->setValue(value + int(shown.addedOnTop() - before));
-    viewChanged();
+    viewChanged(added, value);
 }
 
 void MonitorList::finishWork() {
     workTimer.stop();
-    const std::uint64_t before = shown.addedOnTop();
+    const std::uint64_t added = shown.addedOnTop();
     const int value = verticalScrollBar()->value();
     shown.finish();
-    updateScrollBar();
-    if (value > 0) verticalScrollBar()->setValue(value + int(shown.addedOnTop() - before));
-    viewChanged();
+    viewChanged(added, value);
     countTimer.stop();
     countLabel->setText(countText());
     emit countsChanged();
 }
 
 void MonitorList::insertTop(const monitor::Entry& entry) {
-    const std::uint64_t before = shown.addedOnTop();
+    const std::uint64_t added = shown.addedOnTop();
+    const int value = verticalScrollBar()->value();
     shown.rowInserted(store.insertTop(entry));
-    QScrollBar* bar = verticalScrollBar();
-    const int value = bar->value();
-    updateScrollBar();
-    // A reader scrolled down keeps the same rows in view as new ones arrive on top.
-    if (value > 0) bar->setValue(value + int(shown.addedOnTop() - before));
-    viewChanged();
+    viewChanged(added, value);
 }
 
 void MonitorList::clear() {
@@ -129,9 +124,8 @@ void MonitorList::clear() {
     longRows.clear();
     currentMatchId.reset();
     anchorId.reset();
-    updateScrollBar();
     verticalScrollBar()->setValue(0);
-    viewChanged();
+    viewChanged(shown.addedOnTop(), 0);
 }
 
 // A new filter or folding shows the newest rows first: the view fills from the top.
@@ -158,7 +152,6 @@ void MonitorList::setQuery(const monitor::Query& q) {
 void MonitorList::setPaused(bool on) {
     shown.setPaused(on);
     if (!on) workStep();
-    viewChanged();
 }
 
 // ---- time column ----

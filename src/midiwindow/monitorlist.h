@@ -98,7 +98,7 @@ private:
     int visibleRows() const;
     void updateScrollBar();
     // After the view changed: the scroll bar, a repaint, the counts, and the next step.
-    void viewChanged();
+    void viewChanged(std::uint64_t added, int value);
     void workStep();
     void showRow(std::size_t pos);
     int timeWidth() const;
