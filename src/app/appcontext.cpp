@@ -158,6 +158,7 @@ midiio& AppContext::midi() {
     if (!m_midi) {
         m_midi = new midiio(*m_link, *m_unit);
         m_midi->setPositionNote([this] { return m_main ? m_main->mpozCaption() : std::string(); });
+        m_midi->usePreferences(*this);
         addMenuBar(m_midi);
     }
     return *m_midi;

@@ -1,7 +1,10 @@
 // rx9ctl's commands that follow the traffic until stopped: the time code and the monitor.
 #include "cli/runner.h"
+#include "protocol/monitorexport.h"
+#include "utils/atomicsave.h"
 #include "utils/qvsr.h"
 
+#include <QDateTime>
 #include <QTime>
 
 #include <limits>
@@ -51,10 +54,16 @@ int Runner::mtc() {
     return exitOk;
 }
 
+// The lines go out as they come. The SysEx messages for --syx are kept until the monitor ends,
+// however it ends short of being killed (--seconds, Ctrl-C, SIGTERM), and then written whole.
 int Runner::monitor() {
     auto& s = *session;
     int ins = 0;
     int outs = 0;
+    const monitor::Filter filter =
+        monitor::filterFrom(inv.only.value_or(monitor::Named{}), inv.only.has_value(), inv.hide);
+    QByteArray syx;
+    std::size_t sysexMessages = 0;
     const auto stamp = [] { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")); };
     if (inv.raw) {
         s.onRaw = [&](bool input, const ByteBuffer& mb) {
@@ -62,18 +71,43 @@ int Runner::monitor() {
             out << stamp() << (input ? " in  " : " out ") << q(qvsr::mb2hex(mb, mb.size())) << "\n";
             out.flush();
         };
-    } else {
-        s.onEntry = [&](const monitor::Entry& e) {
-            const bool input = e.direction == monitor::Direction::in;
-            ++(input ? ins : outs);
-            out << stamp() << (input ? " in  " : " out ") << q(monitor::monitorText(e)) << "\n";
-            out.flush();
-        };
     }
+    if (inv.csv) out << q(std::string(monitor::csvHeading)) << "\n";
+    std::string line;
+    s.onEntry = [&](const monitor::Entry& e) {
+        if (!filter.passes(e)) return;
+        if (!inv.syxFile.isEmpty() && monitor::isCrossedSysex(e)) {
+            syx.append(reinterpret_cast<const char*>(e.bytes.data()),
+                       static_cast<qsizetype>(e.bytes.size()));
+            ++sysexMessages;
+        }
+        if (inv.raw) return;
+        const bool input = e.direction == monitor::Direction::in;
+        ++(input ? ins : outs);
+        if (inv.csv) {
+            line.clear();
+            const QDateTime at = QDateTime::fromMSecsSinceEpoch(s.unit().wallMs(e.monoNs));
+            monitor::appendCsvRecord(
+                line, at.toString(QString::fromLatin1(monitor::csvTimeFormat)).toStdString(), e);
+            out << q(line) << "\n";
+        } else {
+            out << stamp() << (input ? " in  " : " out ") << q(monitor::monitorText(e)) << "\n";
+        }
+        out.flush();
+    };
     s.runUntilStop(inv.seconds ? *inv.seconds * 1000 : std::numeric_limits<int>::max());
     s.onRaw = nullptr;
     s.onEntry = nullptr;
-    out << "lines in: " << ins << ", lines out: " << outs << "\n";
+    // With --csv the standard output holds the CSV alone.
+    QTextStream& summary = inv.csv ? err : out;
+    summary << "lines in: " << ins << ", lines out: " << outs << "\n";
+    if (inv.syxFile.isEmpty()) return exitOk;
+    QString why;
+    if (!atomicsave::write(inv.syxFile, syx, &why))
+        return error(
+            exitBadFile,
+            QStringLiteral("The SysEx file could not be written to %1: %2").arg(inv.syxFile, why));
+    summary << "SysEx messages written to " << inv.syxFile << ": " << sysexMessages << "\n";
     return exitOk;
 }
 

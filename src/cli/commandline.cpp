@@ -34,7 +34,8 @@ const char* const overview =
     "                                  send the items of a setup file that differ\n"
     "  config diff FILE [--json]       list the items of a setup file that differ (exit 5)\n"
     "  mtc [--seconds N]               print the time code as it runs\n"
-    "  monitor [--seconds N] [--raw]   print every message in and out\n"
+    "  monitor [--seconds N] [--raw | --csv] [--only KINDS] [--hide KINDS] [--syx FILE]\n"
+    "                                  print every message in and out\n"
     "  watch [--seconds N] [--json] [--log FILE] [--fail-on KINDS] [--stop-ms MS]\n"
     "        [--drift-ppm PPM]         watch the time code: events as they happen, then\n"
     "                                  the statistics (exit 5 when a --fail-on kind came)\n"
@@ -111,10 +112,21 @@ const std::map<QString, const char*>& helpTexts() {
                 "Ctrl-C; then the count of positions and of sequence, frame and second errors,\n"
                 "counted from the first whole position (the one before it is left out).\n"},
         {"monitor",
-         "Usage: rx9ctl monitor [--seconds N] [--raw]\n\n"
+         "Usage: rx9ctl monitor [--seconds N] [--raw | --csv] [--only KINDS] [--hide KINDS]\n"
+         "                      [--syx FILE]\n\n"
          "Prints every message in and out, one per line with a time stamp, decoded as\n"
          "the panel's MIDI monitor shows it (--raw: the bytes as they crossed), until N\n"
-         "seconds have passed or Ctrl-C; then the counts.\n"},
+         "seconds have passed or Ctrl-C; then the counts.\n"
+         "--only KINDS   only these kinds (and, when it names in or out, that direction)\n"
+         "--hide KINDS   not these kinds or directions\n"
+         "               KINDS: names separated by commas, as the MIDI window's filters\n"
+         "               name them, a filter group or one of its finer kinds (listed below)\n"
+         "--csv          CSV lines instead (RFC 4180): time, direction, kind, bytes, text;\n"
+         "               the counts then go to standard error\n"
+         "--syx FILE     also write the whole SysEx messages shown to FILE, raw, when the\n"
+         "               monitor ends (also by Ctrl-C or SIGTERM); written whole or not at\n"
+         "               all\n"
+         "--raw takes no --only, --hide or --csv: raw blocks have no kind.\n"},
         {"watch",
          "Usage: rx9ctl watch [--seconds N] [--json] [--log FILE] [--fail-on KINDS]\n"
          "                    [--stop-ms MS] [--drift-ppm PPM]\n\n"
@@ -147,12 +159,32 @@ Parsed usage(const QString& text) {
     return p;
 }
 
+// The filter groups, each with the finer kinds it holds when it holds more than one.
+QString kindNamesText() {
+    QString text = QStringLiteral("\nKINDS are the MIDI window's filter groups, or the finer kinds "
+                                  "within them:\n");
+    for (int g = 0; g < monitor::groupCount; ++g) {
+        const auto group = static_cast<monitor::Group>(g);
+        QStringList kinds;
+        for (int k = 0; k < monitor::kindCount; ++k)
+            if (monitor::kindsOf(group) & monitor::kindBit(static_cast<monitor::Kind>(k)))
+                kinds << QString::fromStdString(
+                    std::string(monitor::kindName(static_cast<monitor::Kind>(k))));
+        const QString name = QString::fromStdString(std::string(monitor::groupName(group)));
+        text += QStringLiteral("  ") + name;
+        if (kinds.size() > 1) text += QString(20 - name.size(), u' ') + kinds.join(u", ");
+        text += u'\n';
+    }
+    return text + QStringLiteral("and the directions: in, out.\n");
+}
+
 Parsed help(const QString& command) {
     Parsed p;
     p.kind = Parsed::Kind::help;
     const auto& texts = helpTexts();
     const auto it = texts.find(command);
     p.text = QString::fromLatin1(it == texts.end() ? overview : it->second);
+    if (command == QStringLiteral("monitor")) p.text += kindNamesText();
     return p;
 }
 
@@ -282,6 +314,28 @@ std::optional<QString> readDriftPpm(const QString& value, Invocation& inv) {
     return std::nullopt;
 }
 
+std::optional<monitor::Named> readKinds(const QString& option, const QString& value, QString& why) {
+    std::string error;
+    const auto named = monitor::readNames(value.toStdString(), &error);
+    if (!named) why = option + QStringLiteral(": ") + QString::fromStdString(error);
+    return named;
+}
+
+std::optional<QString> readOnly(const QString& value, Invocation& inv) {
+    QString why;
+    inv.only = readKinds(QStringLiteral("--only"), value, why);
+    if (!inv.only) return why;
+    return std::nullopt;
+}
+
+std::optional<QString> readHide(const QString& value, Invocation& inv) {
+    QString why;
+    const auto named = readKinds(QStringLiteral("--hide"), value, why);
+    if (!named) return why;
+    inv.hide = *named;
+    return std::nullopt;
+}
+
 std::optional<QString> readTime(const QString& value, Invocation& inv) {
     const QDateTime t = QDateTime::fromString(value, Qt::ISODate);
     if (!t.isValid())
@@ -336,6 +390,19 @@ const std::vector<OptionSpec>& optionTable() {
              inv.raw = true;
              return std::nullopt;
          }},
+        {"--csv", false,
+         [](const QString&, Invocation& inv) -> std::optional<QString> {
+             inv.csv = true;
+             return std::nullopt;
+         }},
+        {"--syx", true,
+         [](const QString& v, Invocation& inv) -> std::optional<QString> {
+             if (v.isEmpty()) return QStringLiteral("--syx needs a file name.");
+             inv.syxFile = v;
+             return std::nullopt;
+         }},
+        {"--only", true, readOnly},
+        {"--hide", true, readHide},
         {"--seconds", true, readSeconds},
         {"--time", true, readTime},
         {"--log", true,
@@ -480,6 +547,9 @@ Parsed parseCommandLine(const QStringList& args) {
                                     "--help).")
                          .arg(name, command));
     if (const auto why = spec->readArgs(rest, inv)) return usage(*why);
+    if (inv.raw && (inv.only || has("--hide") || inv.csv))
+        return usage(QStringLiteral("--raw prints the blocks as they crossed, which have no "
+                                    "kind: it takes no --only, --hide or --csv."));
 
     Parsed p;
     p.kind = Parsed::Kind::run;

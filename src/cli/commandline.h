@@ -3,6 +3,7 @@
 #pragma once
 
 #include "protocol/commands.h"
+#include "protocol/monitorfilter.h"
 
 #include <QDateTime>
 #include <QString>
@@ -65,6 +66,11 @@ struct Invocation {
     QStringList failOn;
     std::optional<int> stopMs;
     std::optional<double> driftPpm;
+    // monitor: the kinds and directions --only and --hide name, CSV lines, the .syx file.
+    std::optional<monitor::Named> only;
+    monitor::Named hide;
+    bool csv = false;
+    QString syxFile;
     // locate, genrst: HH:MM:SS:FF.
     QString timecode;
     // key: the front-panel key.

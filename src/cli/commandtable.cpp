@@ -92,7 +92,7 @@ const std::vector<CommandSpec>& commandTable() {
          Command::monitor,
          0,
          0,
-         {"--seconds", "--raw"},
+         {"--seconds", "--raw", "--only", "--hide", "--csv", "--syx"},
          args::none,
          [](Runner& r) { return r.monitor(); }},
         {"watch",

@@ -3,15 +3,19 @@
 
 #include "controls/qvkey.h"
 #include "midi/midimessage.h"
+#include "midiwindow/monitorcontrols.h"
+#include "midiwindow/monitorexportfile.h"
 #include "midiwindow/monitorlist.h"
 #include "unit/unitmodel.h"
 #include "utils/atomicsave.h"
 #include "utils/dialogs.h"
 #include "utils/qvsr.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +26,9 @@ midiio::midiio(MidiLink& link, UnitModel& model, QWidget* parent)
       unit(model) {
     setWindowTitle(QStringLiteral("Select Midi Input and Output Ports"));
     u.setupUi(this);
+    controls = new MonitorControls(u, this);
+    for (MonitorList* list : {u.eListin, u.eListout})
+        list->setWallClock([this](std::int64_t ns) { return unit.wallMs(ns); });
     // The window's opening: the port keys get their caption.
     u.minopen->setcaption(QStringLiteral("open"));
     u.moutopen->setcaption(QStringLiteral("open"));
@@ -73,6 +80,16 @@ void midiio::connectControls() {
     connect(u.BevelButton2, &QPushButton::clicked, this, [this] { unit.mmcRead(1); });
     connect(u.BevelButton1, &QPushButton::clicked, this, [this] { unit.requestDisplay(); });
     connect(u.BevelButton3, &QPushButton::clicked, this, [this] { unit.requestGeneratorReset(); });
+    using monitorfile::Scope;
+    for (auto [action, scope] :
+         {std::pair{u.exportAllAction, Scope::all}, std::pair{u.exportShownAction, Scope::shown},
+          std::pair{u.exportSelectedAction, Scope::selected}})
+        connect(action, &QAction::triggered, this,
+                [this, scope] { controls->exportRows(scope, QDir::currentPath()); });
+}
+
+void midiio::usePreferences(MidiPreferences& prefs) {
+    controls->usePreferences(prefs);
 }
 
 // ---- port layer ----
@@ -148,6 +165,7 @@ void midiio::togvisible() {
 void midiio::addEntry(const monitor::Entry& entry) {
     if (entry.whileShown && !isShownFlag) return;
     if (entry.form == monitor::Form::position && !u.mtccapture->isChecked()) return;
+    controls->listing(entry);
     const bool in = entry.direction == monitor::Direction::in;
     if (in && entry.form == monitor::Form::sysex && entry.bytes.size() > 1 &&
         entry.bytes[1] == 0x7E && positionNote) {
@@ -183,6 +201,7 @@ void midiio::captureQuarterFrame(const QuarterFrame& q) {
 void midiio::kclear_Action() {
     u.eListin->clear();
     u.eListout->clear();
+    controls->cleared();
     unit.clearErrors();
     for (QLabel* cell : u.mtcstr)
         cell->setText(QStringLiteral("00"));
@@ -204,20 +223,10 @@ void midiio::khide_Action() {
 }
 
 void midiio::PushButton1_Action() {
-    QByteArray log;
-    auto writeList = [&log](const char* heading, const MonitorRows& rows) {
-        log += heading;
-        log += '\n';
-        std::string row;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            row.clear();
-            rows.appendText(row, i);
-            log.append(row.data(), static_cast<qsizetype>(row.size()));
-            log += '\n';
-        }
-    };
-    writeList("***************** Midi In ***********************", u.eListin->rows());
-    writeList("***************** Midi Out ***********************", u.eListout->rows());
+    using monitorfile::Scope;
+    const QByteArray log =
+        monitorfile::text({u.eListin->rows(), monitorfile::idsOf(*u.eListin, Scope::all)},
+                          {u.eListout->rows(), monitorfile::idsOf(*u.eListout, Scope::all)});
     QString error;
     if (atomicsave::write(logPath, log, &error)) return;
     dialogs::message(QStringLiteral("The MIDI log could not be written to ") + logPath +

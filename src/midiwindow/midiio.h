@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+class MidiPreferences;
+class MonitorControls;
 class UnitModel;
 
 class midiio : public QWidget {
@@ -52,6 +54,11 @@ public:
     // Where "Save to midiio.txt" writes; the working folder's midiio.txt unless set.
     void setLogPath(const QString& path) { logPath = path; }
 
+    // The monitor's toolbar: filters, folding, time column, pause, search and export.
+    MonitorControls& monitorControls() { return *controls; }
+    // Reads the monitor's remembered filters, time column and folding, and keeps them there.
+    void usePreferences(MidiPreferences& prefs);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -65,6 +72,7 @@ private:
     void captureQuarterFrame(const QuarterFrame& q);
 
     MidiioUi u;
+    MonitorControls* controls;
     MidiLink& lnk;
     UnitModel& unit;
     bool isShownFlag = false;

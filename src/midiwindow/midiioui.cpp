@@ -3,16 +3,20 @@
 
 #include "controls/qvkey.h"
 #include "midiwindow/monitorlist.h"
+#include "protocol/monitorfilter.h"
 #include "utils/anchors.h"
 #include "utils/wheelguard.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -117,6 +121,8 @@ void MidiioUi::setupUi(QWidget* window) {
     kinfo = place(new QPushButton(QStringLiteral("Info"), window), window, 371, 486, 75, 20);
     khide = place(new QPushButton(QStringLiteral("Hide"), window), window, 598, 458, 136, 42);
 
+    setupToolbar(window);
+
     anchors = new Anchors(window);
     anchors->place(eListin, eListin->geometry(),
                    Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
@@ -127,4 +133,71 @@ void MidiioUi::setupUi(QWidget* window) {
     anchors->place(kclear, kclear->geometry(), Anchors::Left | Anchors::Bottom);
     anchors->place(kinfo, kinfo->geometry(), Anchors::Left | Anchors::Bottom);
     anchors->place(khide, khide->geometry(), Anchors::Right | Anchors::Bottom);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             filterButton, hidePollsButton, foldBox, timeBox, pauseButton, waitingBadge,
+             searchField, searchNewer, searchOlder, matchLabel})
+        anchors->place(w, w->geometry(), Anchors::Left | Anchors::Bottom);
+    anchors->place(exportButton, exportButton->geometry(), Anchors::Right | Anchors::Bottom);
+}
+
+void MidiioUi::setupToolbar(QWidget* window) {
+    filterButton = place(new QToolButton(window), window, 5, 512, 72, 22);
+    filterButton->setText(QStringLiteral("Filter"));
+    filterButton->setToolTip(QStringLiteral("Which kinds of message and which directions the "
+                                            "lists show"));
+    filterButton->setPopupMode(QToolButton::InstantPopup);
+    filterMenu = new QMenu(filterButton);
+    for (int g = 0; g < monitor::groupCount; ++g) {
+        const auto caption = monitor::groupCaption(static_cast<monitor::Group>(g));
+        QAction* a = filterMenu->addAction(
+            QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+        a->setCheckable(true);
+        a->setChecked(true);
+        groupActions.push_back(a);
+    }
+    filterMenu->addSeparator();
+    showInAction = filterMenu->addAction(QStringLiteral("Received (Input Events)"));
+    showOutAction = filterMenu->addAction(QStringLiteral("Sent (Output Events)"));
+    for (QAction* a : {showInAction, showOutAction}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    filterMenu->addSeparator();
+    showAllAction = filterMenu->addAction(QStringLiteral("Show Everything"));
+    filterButton->setMenu(filterMenu);
+
+    hidePollsButton = place(new QPushButton(QStringLiteral("Hide polls and time code"), window),
+                            window, 83, 512, 172, 22);
+    hidePollsButton->setCheckable(true);
+    foldBox =
+        place(new QCheckBox(QStringLiteral("Fold repeats"), window), window, 263, 512, 104, 22);
+    timeBox = place(new QComboBox(window), window, 373, 512, 150, 22);
+    timeBox->addItems({QStringLiteral("No time column"), QStringLiteral("Wall clock"),
+                       QStringLiteral("Since first"), QStringLiteral("Delta to previous")});
+    WheelGuard::install(timeBox);
+    pauseButton = place(new QPushButton(QStringLiteral("Pause"), window), window, 531, 512, 80, 22);
+    pauseButton->setCheckable(true);
+    waitingBadge = place(new QLabel(window), window, 617, 512, 133, 22);
+    waitingBadge->setAlignment(Qt::AlignCenter);
+    waitingBadge->setStyleSheet(
+        QStringLiteral("QLabel { background: #f0a030; color: black; border-radius: 4px; }"));
+    waitingBadge->hide();
+
+    searchField = place(new QLineEdit(window), window, 5, 538, 300, 22);
+    searchField->setPlaceholderText(QStringLiteral("Search text or hex bytes (F0 7E 7F 25)"));
+    searchField->setClearButtonEnabled(true);
+    searchNewer = place(new QToolButton(window), window, 309, 538, 24, 22);
+    searchNewer->setArrowType(Qt::UpArrow);
+    searchNewer->setToolTip(QStringLiteral("Previous match (newer)"));
+    searchOlder = place(new QToolButton(window), window, 337, 538, 24, 22);
+    searchOlder->setArrowType(Qt::DownArrow);
+    searchOlder->setToolTip(QStringLiteral("Next match (older)"));
+    matchLabel = place(new QLabel(window), window, 367, 538, 260, 22);
+    exportButton =
+        place(new QPushButton(QStringLiteral("Export\u2026"), window), window, 640, 538, 110, 22);
+    exportMenu = new QMenu(exportButton);
+    exportAllAction = exportMenu->addAction(QStringLiteral("All Rows\u2026"));
+    exportShownAction = exportMenu->addAction(QStringLiteral("Rows Shown\u2026"));
+    exportSelectedAction = exportMenu->addAction(QStringLiteral("Selected Rows\u2026"));
+    exportButton->setMenu(exportMenu);
 }

@@ -1,24 +1,65 @@
-// Drawing and scrolling of a monitor list.
+// Drawing, scrolling and selecting in a monitor list.
 #include "midiwindow/monitorlist.h"
 
+#include "utils/monotonic.h"
+
+#include <QDateTime>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
+#include <unordered_set>
+
+namespace {
+
+// Rows a search has found, and the one it stands on.
+const QColor matchColour(255, 236, 140);
+const QColor currentMatchColour(255, 170, 60);
+
+} // namespace
+
 MonitorList::MonitorList(const QString& heading, QWidget* parent)
-    : QAbstractScrollArea(parent), headingLabel(new QLabel(heading, this)) {
+    : QAbstractScrollArea(parent), headingLabel(new QLabel(heading, this)),
+      countLabel(new QLabel(headingLabel)) {
     headingLabel->setFrameShape(QFrame::StyledPanel);
     headingLabel->setContentsMargins(4, 0, 4, 0);
+    countLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setViewportMargins(0, headingLabel->sizeHint().height(), 0, 0);
+    setFocusPolicy(Qt::ClickFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    // The wall clock as the computer tells it now, until the window gives the unit model's.
+    const qint64 wallAtStart = QDateTime::currentMSecsSinceEpoch();
+    const std::int64_t monoAtStart = monotonic::nowNs();
+    wallClock = [wallAtStart, monoAtStart](std::int64_t ns) {
+        return wallAtStart + (ns - monoAtStart) / 1000000;
+    };
+    workTimer.setSingleShot(true);
+    workTimer.setInterval(0);
+    connect(&workTimer, &QTimer::timeout, this, &MonitorList::workStep);
+    countTimer.setSingleShot(true);
+    countTimer.setInterval(100);
+    connect(&countTimer, &QTimer::timeout, this, [this] {
+        countLabel->setText(countText());
+        emit countsChanged();
+    });
+    countLabel->setText(countText());
     updateScrollBar();
 }
 
 QString MonitorList::heading() const {
     return headingLabel->text();
+}
+
+QString MonitorList::countText() const {
+    const QLocale english(QLocale::English);
+    return english.toString(static_cast<qulonglong>(shown.messageCount())) +
+           QStringLiteral(" of ") + english.toString(static_cast<qulonglong>(store.size()));
 }
 
 int MonitorList::rowHeight() const {
@@ -29,33 +70,241 @@ int MonitorList::visibleRows() const {
     return std::max(1, viewport()->height() / rowHeight());
 }
 
+std::size_t MonitorList::topRow() const {
+    return static_cast<std::size_t>(verticalScrollBar()->value());
+}
+
 void MonitorList::updateScrollBar() {
     QScrollBar* bar = verticalScrollBar();
-    const auto rows = static_cast<long long>(store.size());
+    const auto rows = static_cast<long long>(shown.size());
     const int max = static_cast<int>(std::max(0LL, rows - visibleRows()));
     bar->setPageStep(visibleRows());
     bar->setSingleStep(1);
     bar->setRange(0, max);
 }
 
-void MonitorList::insertTop(const monitor::Entry& entry) {
-    const bool full = store.size() == store.cap();
-    store.insertTop(entry);
-    QScrollBar* bar = verticalScrollBar();
-    const int value = bar->value();
+// A reader scrolled down keeps the same rows in view as new ones arrive on top: the scroll bar
+// moves by as many rows as the view gained there since `added` (its addedOnTop() then).
+void MonitorList::viewChanged(std::uint64_t added, int value) {
     updateScrollBar();
-    // A reader scrolled down keeps the same rows in view as new ones arrive on top.
-    if (value > 0 && !full) bar->setValue(value + 1);
+    if (value > 0) verticalScrollBar()->setValue(value + int(shown.addedOnTop() - added));
     viewport()->update();
+    if (!countTimer.isActive()) countTimer.start();
+    if (shown.busy() && !workTimer.isActive()) workTimer.start();
+}
+
+void MonitorList::workStep() {
+    const std::uint64_t added = shown.addedOnTop();
+    const int value = verticalScrollBar()->value();
+    shown.step(stepBudget);
+    viewChanged(added, value);
+}
+
+void MonitorList::finishWork() {
+    workTimer.stop();
+    const std::uint64_t added = shown.addedOnTop();
+    const int value = verticalScrollBar()->value();
+    shown.finish();
+    viewChanged(added, value);
+    countTimer.stop();
+    countLabel->setText(countText());
+    emit countsChanged();
+}
+
+void MonitorList::insertTop(const monitor::Entry& entry) {
+    const std::uint64_t added = shown.addedOnTop();
+    const int value = verticalScrollBar()->value();
+    shown.rowInserted(store.insertTop(entry));
+    viewChanged(added, value);
 }
 
 void MonitorList::clear() {
     store.clear();
+    shown.cleared();
     longRows.clear();
-    updateScrollBar();
+    currentMatchId.reset();
+    anchorId.reset();
     verticalScrollBar()->setValue(0);
+    viewChanged(shown.addedOnTop(), 0);
+}
+
+// A new filter or folding shows the newest rows first: the view fills from the top.
+void MonitorList::setFilter(const monitor::Filter& f) {
+    if (f == shown.filter()) return;
+    shown.setFilter(f);
+    verticalScrollBar()->setValue(0);
+    workStep();
+}
+
+void MonitorList::setFold(bool on) {
+    if (on == shown.fold()) return;
+    shown.setFold(on);
+    verticalScrollBar()->setValue(0);
+    workStep();
+}
+
+void MonitorList::setQuery(const monitor::Query& q) {
+    shown.setQuery(q);
+    currentMatchId.reset();
+    workStep();
+}
+
+void MonitorList::setPaused(bool on) {
+    shown.setPaused(on);
+    if (!on) workStep();
+}
+
+// ---- time column ----
+
+void MonitorList::setTimeColumn(TimeColumn c) {
+    if (c == timeMode) return;
+    timeMode = c;
     viewport()->update();
 }
+
+void MonitorList::setWallClock(std::function<qint64(std::int64_t)> wallMs) {
+    wallClock = std::move(wallMs);
+    viewport()->update();
+}
+
+void MonitorList::setTimeOrigin(std::int64_t monoNs) {
+    originNs = monoNs;
+    viewport()->update();
+}
+
+QString MonitorList::timeText(std::size_t pos) const {
+    if (timeMode == TimeColumn::off || pos >= shown.size()) return {};
+    const std::int64_t ns = store.row(shown.idAt(pos)).monoNs;
+    switch (timeMode) {
+    case TimeColumn::wall:
+        return QDateTime::fromMSecsSinceEpoch(wallClock(ns))
+            .toString(QStringLiteral("HH:mm:ss.zzz"));
+    case TimeColumn::sinceFirst:
+        return QString::number(static_cast<double>(ns - originNs) / 1e9, 'f', 3);
+    case TimeColumn::delta: {
+        if (pos + 1 >= shown.size()) return {};
+        const std::int64_t before = store.row(shown.idAt(pos + 1)).monoNs;
+        return QStringLiteral("+") +
+               QString::number(static_cast<double>(ns - before) / 1e9, 'f', 3);
+    }
+    case TimeColumn::off:
+        break;
+    }
+    return {};
+}
+
+int MonitorList::timeWidth() const {
+    return timeMode == TimeColumn::off
+               ? 0
+               : fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000")) + 8;
+}
+
+QString MonitorList::foldMark(std::size_t pos) const {
+    const std::uint32_t n = pos < shown.size() ? shown.countAt(pos) : 1;
+    return n > 1 ? QStringLiteral("\u00D7") + QString::number(n) : QString();
+}
+
+// ---- search ----
+
+std::optional<std::size_t> MonitorList::currentMatch() const {
+    if (!currentMatchId) return std::nullopt;
+    const auto pos = shown.positionOf(*currentMatchId);
+    if (!pos || !shown.matchAt(*pos)) return std::nullopt;
+    return pos;
+}
+
+std::size_t MonitorList::currentMatchNumber() const {
+    const auto pos = currentMatch();
+    if (!pos) return 0;
+    std::size_t n = 1;
+    for (std::size_t p = 0; p < *pos; ++p)
+        n += shown.matchAt(p);
+    return n;
+}
+
+bool MonitorList::gotoMatch(bool older) {
+    if (shown.matchCount() == 0) return false;
+    const std::size_t top = topRow();
+    const std::size_t bottom =
+        std::min(shown.size(), top + static_cast<std::size_t>(visibleRows()));
+    std::optional<std::size_t> found;
+    if (const auto cur = currentMatch())
+        found = shown.nextMatch(*cur, older);
+    else if (older)
+        found = top < shown.size() && shown.matchAt(top) ? std::optional(top)
+                                                         : shown.nextMatch(top, true);
+    else
+        found = shown.nextMatch(bottom, false);
+    // Past the last match the search goes round to the other end.
+    if (!found)
+        found = older
+                    ? (shown.matchAt(0) ? std::optional<std::size_t>(0) : shown.nextMatch(0, true))
+                    : shown.nextMatch(shown.size(), false);
+    if (!found) return false;
+    currentMatchId = shown.idAt(*found);
+    showRow(*found);
+    viewport()->update();
+    emit countsChanged();
+    return true;
+}
+
+void MonitorList::showRow(std::size_t pos) {
+    QScrollBar* bar = verticalScrollBar();
+    const auto top = static_cast<std::size_t>(bar->value());
+    const auto rowsInView = static_cast<std::size_t>(visibleRows());
+    if (pos >= top && pos < top + rowsInView) return;
+    // Out of view: the row goes a third of the way down, so what came before shows too.
+    bar->setValue(static_cast<int>(pos > rowsInView / 3 ? pos - rowsInView / 3 : 0));
+}
+
+// ---- selection ----
+
+void MonitorList::selectRow(std::size_t pos, Qt::KeyboardModifiers modifiers) {
+    if (pos >= shown.size()) return;
+    if (modifiers & Qt::ShiftModifier) {
+        const auto anchor = anchorId ? shown.positionOf(*anchorId) : std::nullopt;
+        if (!(modifiers & Qt::ControlModifier)) shown.clearSelection();
+        shown.selectRange(anchor.value_or(pos), pos);
+    } else if (modifiers & Qt::ControlModifier) {
+        shown.setSelected(pos, !shown.selectedAt(pos));
+        anchorId = shown.idAt(pos);
+    } else {
+        shown.clearSelection();
+        shown.setSelected(pos, true);
+        anchorId = shown.idAt(pos);
+    }
+    viewport()->update();
+    emit countsChanged();
+}
+
+void MonitorList::selectAll() {
+    shown.selectAll();
+    viewport()->update();
+    emit countsChanged();
+}
+
+void MonitorList::mousePressEvent(QMouseEvent* event) {
+    emit activated();
+    if (event->button() != Qt::LeftButton) return;
+    const int line = static_cast<int>(event->position().y()) / rowHeight();
+    selectRow(topRow() + static_cast<std::size_t>(std::max(0, line)), event->modifiers());
+}
+
+void MonitorList::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && shown.selectedCount() > 0) {
+        shown.clearSelection();
+        viewport()->update();
+        emit countsChanged();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+// ---- drawing ----
 
 namespace {
 
@@ -88,10 +337,9 @@ QString MonitorList::shownText(std::string_view row) {
            QStringLiteral(" \u2026 (%1 bytes)").arg(bytes);
 }
 
-QString MonitorList::shownRow(std::size_t index) {
-    const std::uint64_t id = store.rowId(index);
+QString MonitorList::shownRow(std::uint64_t id) {
     if (const auto found = longRows.find(id); found != longRows.end()) return found->second;
-    const std::string text = store.text(index);
+    const std::string text = store.text(store.indexOf(id));
     if (text.size() < 3 * (shownBytes + 1) - 1)
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     return longRows.emplace(id, shownText(text)).first->second;
@@ -99,27 +347,57 @@ QString MonitorList::shownRow(std::size_t index) {
 
 void MonitorList::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
-    p.setPen(palette().color(QPalette::Text));
     const int h = rowHeight();
-    const auto first = static_cast<std::size_t>(verticalScrollBar()->value());
+    const std::size_t first = topRow();
     const int width = viewport()->width() - 4;
-    // Long rows that left the view leave the cache.
-    const std::uint64_t newest = store.size() > first ? store.rowId(first) : 0;
-    std::erase_if(longRows, [&](const auto& entry) {
-        return entry.first > newest ||
-               newest - entry.first > static_cast<std::uint64_t>(visibleRows());
-    });
-    for (int line = 0; line <= visibleRows(); ++line) {
-        const std::size_t index = first + static_cast<std::size_t>(line);
-        if (index >= store.size()) break;
-        p.drawText(QRect(2, line * h, width, h), Qt::AlignLeft | Qt::AlignVCenter, shownRow(index));
+    const int timeW = timeWidth();
+    // The fold marks get a column as wide as the widest one in view, and none without any.
+    int foldW = 0;
+    for (int line = 0; shown.fold() && line <= visibleRows(); ++line) {
+        const std::size_t pos = first + static_cast<std::size_t>(line);
+        if (pos >= shown.size()) break;
+        if (shown.countAt(pos) > 1)
+            foldW = std::max(foldW, fontMetrics().horizontalAdvance(foldMark(pos)) + 8);
     }
+    const auto current = currentMatch();
+    std::unordered_set<std::uint64_t> drawn;
+    for (int line = 0; line <= visibleRows(); ++line) {
+        const std::size_t pos = first + static_cast<std::size_t>(line);
+        if (pos >= shown.size()) break;
+        const QRect band(0, line * h, viewport()->width(), h);
+        const bool selected = shown.selectedAt(pos);
+        if (selected)
+            p.fillRect(band, palette().color(QPalette::Highlight));
+        else if (current == pos)
+            p.fillRect(band, currentMatchColour);
+        else if (shown.matchAt(pos))
+            p.fillRect(band, matchColour);
+        p.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+        int x = 2;
+        if (timeW > 0) {
+            p.drawText(QRect(x, line * h, timeW - 8, h), Qt::AlignRight | Qt::AlignVCenter,
+                       timeText(pos));
+            x += timeW;
+        }
+        if (foldW > 0) {
+            p.drawText(QRect(x, line * h, foldW - 8, h), Qt::AlignRight | Qt::AlignVCenter,
+                       foldMark(pos));
+            x += foldW;
+        }
+        const std::uint64_t id = shown.idAt(pos);
+        drawn.insert(id);
+        p.drawText(QRect(x, line * h, width - x + 2, h), Qt::AlignLeft | Qt::AlignVCenter,
+                   shownRow(id));
+    }
+    // Long rows that left the view leave the cache.
+    std::erase_if(longRows, [&drawn](const auto& entry) { return !drawn.contains(entry.first); });
 }
 
 void MonitorList::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     const QRect vp = viewport()->geometry();
     headingLabel->setGeometry(vp.left(), frameWidth(), vp.width(), vp.top() - frameWidth());
+    countLabel->setGeometry(0, 0, headingLabel->width() - 6, headingLabel->height());
     updateScrollBar();
 }
 

@@ -1,4 +1,4 @@
-// Chunked, capped storage of monitor entries.
+// Chunked, capped storage of monitor entries, with a tag byte a row.
 #include "midiwindow/monitorrows.h"
 
 #include <cstring>
@@ -45,21 +45,35 @@ void pack(std::string& out, const monitor::Entry& e) {
     out.append(e.note);
 }
 
-monitor::Entry unpack(std::string_view in) {
-    monitor::Entry e;
-    std::memcpy(&e.monoNs, in.data(), sizeof e.monoNs);
-    std::size_t at = sizeof e.monoNs;
+MonitorRows::Row unpackRow(std::string_view in) {
+    MonitorRows::Row r;
+    std::memcpy(&r.monoNs, in.data(), sizeof r.monoNs);
+    std::size_t at = sizeof r.monoNs;
+    r.identity = in.substr(at);
     const auto flags = static_cast<unsigned char>(in[at++]);
-    e.direction = (flags & outFlag) ? monitor::Direction::out : monitor::Direction::in;
-    e.whileShown = flags & whileShownFlag;
-    e.kind = static_cast<monitor::Kind>(in[at++]);
-    e.form = static_cast<monitor::Form>(in[at++]);
+    r.direction = (flags & outFlag) ? monitor::Direction::out : monitor::Direction::in;
+    r.whileShown = flags & whileShownFlag;
+    r.kind = static_cast<monitor::Kind>(in[at++]);
+    r.form = static_cast<monitor::Form>(in[at++]);
     const std::size_t n = getLength(in, at);
-    e.bytes.assign(reinterpret_cast<const std::uint8_t*>(in.data() + at),
-                   reinterpret_cast<const std::uint8_t*>(in.data() + at + n));
+    r.bytes =
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(in.data() + at), n);
     at += n;
     const std::size_t m = getLength(in, at);
-    e.note.assign(in.substr(at, m));
+    r.note = in.substr(at, m);
+    return r;
+}
+
+monitor::Entry unpack(std::string_view in) {
+    const MonitorRows::Row r = unpackRow(in);
+    monitor::Entry e;
+    e.monoNs = r.monoNs;
+    e.direction = r.direction;
+    e.whileShown = r.whileShown;
+    e.kind = r.kind;
+    e.form = r.form;
+    e.bytes.assign(r.bytes.begin(), r.bytes.end());
+    e.note.assign(r.note);
     return e;
 }
 
@@ -67,23 +81,25 @@ monitor::Entry unpack(std::string_view in) {
 
 MonitorRows::MonitorRows(std::size_t cap) : maxRows(cap == 0 ? 1 : cap) {}
 
-void MonitorRows::insertTop(const monitor::Entry& entry) {
+std::optional<MonitorRows::Tag> MonitorRows::insertTop(const monitor::Entry& entry) {
     if (chunks.empty() || chunks.back()->used == rowsPerChunk) {
         if (!chunks.empty()) chunks.back()->packed.shrink_to_fit();
         chunks.push_back(std::make_unique<Chunk>());
     }
     Chunk& c = *chunks.back();
     pack(c.packed, entry);
+    c.tags[c.used] = tagOf(entry.kind, entry.direction);
     c.ends[c.used++] = static_cast<std::uint32_t>(c.packed.size());
     ++count;
     ++inserted;
-    if (count > maxRows) {
-        --count;
-        if (++firstInChunk == chunks.front()->used && chunks.size() > 1) {
-            chunks.pop_front();
-            firstInChunk = 0;
-        }
+    if (count <= maxRows) return std::nullopt;
+    const Tag dropped = chunks.front()->tags[firstInChunk];
+    --count;
+    if (++firstInChunk == chunks.front()->used && chunks.size() > 1) {
+        chunks.pop_front();
+        firstInChunk = 0;
     }
+    return dropped;
 }
 
 void MonitorRows::clear() {
@@ -92,17 +108,39 @@ void MonitorRows::clear() {
     count = 0;
 }
 
-std::string_view MonitorRows::oldestFirst(std::size_t k) const {
-    const std::size_t at = firstInChunk + k;
-    const Chunk& c = *chunks[at / rowsPerChunk];
-    const std::size_t i = at % rowsPerChunk;
-    const std::size_t begin = i == 0 ? 0 : c.ends[i - 1];
-    return std::string_view(c.packed).substr(begin, c.ends[i] - begin);
+MonitorRows::Place MonitorRows::place(std::uint64_t id) const {
+    const std::size_t at = firstInChunk + static_cast<std::size_t>(id - oldestId());
+    return {chunks[at / rowsPerChunk].get(), at % rowsPerChunk};
+}
+
+std::string_view MonitorRows::packedAt(Place p) const {
+    const std::size_t begin = p.i == 0 ? 0 : p.chunk->ends[p.i - 1];
+    return std::string_view(p.chunk->packed).substr(begin, p.chunk->ends[p.i] - begin);
+}
+
+std::size_t MonitorRows::indexOf(std::uint64_t id) const {
+    if (!holds(id)) throw std::out_of_range("monitor row outside the list");
+    return static_cast<std::size_t>(inserted - 1 - id);
 }
 
 std::string_view MonitorRows::packedRow(std::size_t index) const {
     if (index >= count) throw std::out_of_range("monitor row outside the list");
-    return oldestFirst(count - 1 - index);
+    return packedAt(place(rowId(index)));
+}
+
+MonitorRows::Tag MonitorRows::tag(std::uint64_t id) const {
+    if (!holds(id)) throw std::out_of_range("monitor row outside the list");
+    const Place p = place(id);
+    return p.chunk->tags[p.i];
+}
+
+MonitorRows::Row MonitorRows::row(std::uint64_t id) const {
+    if (!holds(id)) throw std::out_of_range("monitor row outside the list");
+    return unpackRow(packedAt(place(id)));
+}
+
+monitor::Entry MonitorRows::entryById(std::uint64_t id) const {
+    return entry(indexOf(id));
 }
 
 monitor::Entry MonitorRows::entry(std::size_t index) const {
@@ -114,7 +152,8 @@ std::string MonitorRows::text(std::size_t index) const {
 }
 
 void MonitorRows::appendText(std::string& out, std::size_t index) const {
-    monitor::appendMonitorText(out, entry(index));
+    const Row r = unpackRow(packedRow(index));
+    monitor::appendMonitorText(out, r.form, r.bytes, r.note);
 }
 
 std::size_t MonitorRows::bytesHeld() const {

@@ -14,11 +14,14 @@ using unitcmd::Reply;
 
 void appendHex(std::string& out, std::span<const std::uint8_t> bytes) {
     static const char digits[] = "0123456789ABCDEF";
-    out.reserve(out.size() + 3 * bytes.size());
+    // Written in place: a search builds the text of every row it looks at.
+    const std::size_t at = out.size();
+    out.resize(at + 3 * bytes.size());
+    char* p = out.data() + at;
     for (const std::uint8_t b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 0x0F];
-        out += ' ';
+        *p++ = digits[b >> 4];
+        *p++ = digits[b & 0x0F];
+        *p++ = ' ';
     }
 }
 
@@ -90,8 +93,7 @@ const char* replyLabel(int code) {
 
 // A received system-exclusive message: its dump, then what it is. Replies of the unit's own
 // command set end with the position the main window showed.
-void appendSysex(std::string& out, const Entry& e) {
-    const auto b = std::span<const std::uint8_t>(e.bytes);
+void appendSysex(std::string& out, std::span<const std::uint8_t> b, std::string_view note) {
     const std::size_t end = bodyEnd(b);
     const int family = end > 1 ? b[1] : -1;
     const int code = end > 3 ? b[3] : -1;
@@ -107,7 +109,7 @@ void appendSysex(std::string& out, const Entry& e) {
     case 0x7E:
         out += replyLabel(code);
         out += ' ';
-        out += e.note;
+        out += note;
         break;
     case 0x7F:
         if (code == 0x01)
@@ -194,14 +196,18 @@ Kind classify(std::span<const std::uint8_t> b) {
 }
 
 void appendMonitorText(std::string& out, const Entry& e) {
-    const auto bytes = std::span<const std::uint8_t>(e.bytes);
-    switch (e.form) {
+    appendMonitorText(out, e.form, e.bytes, e.note);
+}
+
+void appendMonitorText(std::string& out, Form form, std::span<const std::uint8_t> bytes,
+                       std::string_view note) {
+    switch (form) {
     case Form::channel:
         out += channelPrefix(bytes.empty() ? 0 : bytes[0]);
         appendHex(out, bytes);
         break;
     case Form::sysex:
-        appendSysex(out, e);
+        appendSysex(out, bytes, note);
         break;
     case Form::position:
         out += "MTCpoz: ";
@@ -212,7 +218,7 @@ void appendMonitorText(std::string& out, const Entry& e) {
         break;
     case Form::overflow:
         out += "parsesysx: message longer than ";
-        out += e.note;
+        out += note;
         out += " bytes dropped";
         break;
     case Form::sent:
@@ -236,11 +242,11 @@ void appendMonitorText(std::string& out, const Entry& e) {
         appendHex(out, bytes);
         break;
     case Form::port:
-        out += e.note;
+        out += note;
         break;
     case Form::service:
         out += "MIDI service: ";
-        out += e.note;
+        out += note;
         break;
     }
 }

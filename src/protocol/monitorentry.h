@@ -68,6 +68,9 @@ Kind classify(std::span<const std::uint8_t> bytes);
 std::string monitorText(const Entry& e);
 // Appends the same text to out.
 void appendMonitorText(std::string& out, const Entry& e);
+// The same from an entry's parts, for a store that keeps entries packed.
+void appendMonitorText(std::string& out, Form form, std::span<const std::uint8_t> bytes,
+                       std::string_view note);
 
 // The kinds' names as the MIDI window's filters and rx9ctl's --only and --hide spell them.
 std::string_view kindName(Kind k);

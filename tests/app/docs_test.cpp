@@ -41,7 +41,8 @@ TEST(Docs, EveryRx9IniExampleLoadsAsTheKeysAndValuesItShows) {
     }
     EXPECT_EQ(documented, (QStringList{"minport", "moutport", "configw_left", "configw_top",
                                        "kbd_left", "kbd_top", "tcstopms", "tcdriftppm",
-                                       "tclogdays"}));
+                                       "tclogdays", "midiio_hide", "midiio_fold",
+                                       "midiio_time"}));
 
     const QStringList examples = fencedBlocks(doc);
     ASSERT_GE(examples.size(), 3);

@@ -2,10 +2,10 @@
 // bad arguments, bad files, missing ports and a silent unit with their exit codes.
 #include "ctlrig.h"
 
-#include "midi/simulatedservice.h"
-#include "midi/inprocessmidiservice.h"
-#include "settings/config.h"
 #include "files/setupfile.h"
+#include "midi/inprocessmidiservice.h"
+#include "midi/simulatedservice.h"
+#include "settings/config.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -86,6 +87,13 @@ TEST(CtlUsage, BadArgumentsExitOneWithAMessageAndSendNothing) {
         {{"--simulate", "send", "F0", "7E", "GG", "F7"}, "\"GG\" is not a hexadecimal byte"},
         {{"--simulate", "send", "F0", "7E", "80", "F7"}, "do not form one complete MIDI message"},
         {{"--simulate", "send", "90", "40"}, "do not form one complete MIDI message"},
+        {{"monitor", "--only", "time-code,polls"}, "--only: \"polls\" is not a kind"},
+        {{"monitor", "--hide", "Clock"}, "--hide: \"Clock\" is not a kind; the kinds are"},
+        {{"monitor", "--raw", "--csv"}, "it takes no --only, --hide or --csv"},
+        {{"monitor", "--hide", "clock", "--raw"}, "it takes no --only, --hide or --csv"},
+        {{"monitor", "--syx", ""}, "--syx needs a file name"},
+        {{"status", "--csv"}, "rx9ctl status takes no --csv"},
+        {{"mtc", "--only", "clock"}, "rx9ctl mtc takes no --only"},
     };
     for (const auto& c : cases) {
         const Result r = runCtl(c.args, service);
@@ -138,6 +146,16 @@ TEST(CtlUsage, ParsedInvocationCarriesTheArguments) {
     EXPECT_EQ(p.invocation.out, "C:D");
     EXPECT_TRUE(p.invocation.raw);
     EXPECT_EQ(p.invocation.seconds, 5);
+    p = ctl::parseCommandLine(
+        {"monitor", "--only", "time-code, in", "--hide=display", "--csv", "--syx", "x.syx"});
+    ASSERT_EQ(p.kind, ctl::Parsed::Kind::run);
+    ASSERT_TRUE(p.invocation.only);
+    EXPECT_EQ(p.invocation.only->kinds, monitor::kindsOf(monitor::Group::timeCode));
+    EXPECT_TRUE(p.invocation.only->in);
+    EXPECT_FALSE(p.invocation.only->out);
+    EXPECT_EQ(p.invocation.hide.kinds, monitor::kindsOf(monitor::Group::display));
+    EXPECT_TRUE(p.invocation.csv);
+    EXPECT_EQ(p.invocation.syxFile, "x.syx");
     p = ctl::parseCommandLine({"gpo", "out", "0x45"});
     EXPECT_EQ(p.invocation.bits, 0x45);
     p = ctl::parseCommandLine({"gpo", "out", "0b101"});

@@ -281,7 +281,8 @@ TEST_F(MidiMonitor, MtcDispShowsAndHidesTheCellsAndPieceMenu) {
 
 TEST_F(MidiMonitor, ControlsSitAtTheirGeometryAndFollowTheirEdges) {
     EXPECT_EQ(w->windowTitle(), "Select Midi Input and Output Ports");
-    EXPECT_EQ(w->size(), QSize(763, 514));
+    // The designed 763 x 514 and the monitor's two toolbar rows below it.
+    EXPECT_EQ(w->size(), QSize(763, 566));
     EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(ui().eListin->geometry(), QRect(5, 170, 745, 124));
     EXPECT_EQ(ui().eListin->heading(), "Input Events");
@@ -296,7 +297,7 @@ TEST_F(MidiMonitor, ControlsSitAtTheirGeometryAndFollowTheirEdges) {
     EXPECT_EQ(ui().minopen->rad(), 6);
     EXPECT_TRUE(ui().minopen->Bold() && ui().minopen->border());
 
-    w->resize(863, 614);
+    w->resize(863, 666);
     w->setvisible(true);
     EXPECT_EQ(ui().eListin->geometry(), QRect(5, 170, 845, 224));
     EXPECT_EQ(ui().eListout->geometry(), QRect(5, 396, 845, 141));

@@ -22,14 +22,18 @@
 #include "unitinfo/softwarew.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -159,8 +163,28 @@ int main(int argc, char** argv) {
 
         // The MIDI monitor once some traffic has passed.
         context.menus().ViewMidi->trigger();
-        shots.take(context.midi(), QStringLiteral("midi-monitor.png"), 3500);
-        context.midi().setvisible(false);
+        midiio& midi = context.midi();
+        shots.take(midi, QStringLiteral("midi-monitor.png"), 3500);
+        // With the time code listed too: "Hide polls and time code", folding and the wall
+        // clock; then a search for the unit-configuration replies.
+        const MidiioUi& mu = midi.ui();
+        click(mu.mtccapture);
+        QTest::qWait(2500);
+        click(mu.hidePollsButton);
+        click(mu.foldBox);
+        mu.timeBox->setCurrentIndex(1);
+        shots.take(midi, QStringLiteral("midi-monitor-filtered.png"), 500);
+        mu.searchField->setFocus();
+        QTest::keyClicks(mu.searchField, QStringLiteral("F0 7E 7F 25"));
+        QTest::keyClick(mu.searchField, Qt::Key_Return);
+        click(mu.searchOlder);
+        shots.take(midi, QStringLiteral("midi-monitor-search.png"), 500);
+        mu.searchField->clear();
+        click(mu.hidePollsButton);
+        click(mu.foldBox);
+        mu.timeBox->setCurrentIndex(0);
+        click(mu.mtccapture);
+        midi.setvisible(false);
 
         // The configuration editor: the normal section, then Advanced on and its section.
         context.menus().ViewConfiguration->trigger();

@@ -1,0 +1,43 @@
+// What the monitor's search looks for in an entry: bytes typed in hexadecimal ("F0 7E 7F 25"),
+// sought in the message's own bytes, or any other text, sought in the row's text without regard
+// to letter case. No Qt.
+#pragma once
+
+#include "protocol/monitorentry.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace monitor {
+
+class Query {
+public:
+    // Two-digit hexadecimal numbers separated by blanks are bytes; anything else is text.
+    // Blanks at either end do not count; an empty text seeks nothing.
+    explicit Query(std::string_view typed = {});
+
+    bool empty() const { return !bytesQuery && text.empty(); }
+    bool seeksBytes() const { return bytesQuery; }
+    const std::vector<std::uint8_t>& bytes() const { return pattern; }
+
+    // Whether the entry, given by its parts, holds what is sought. scratch is a buffer for the
+    // row's text, kept by the caller so that a search over many rows allocates once.
+    bool matches(Form form, std::span<const std::uint8_t> bytes, std::string_view note,
+                 std::string& scratch) const;
+    bool matches(const Entry& e) const;
+
+private:
+    bool bytesQuery = false;
+    std::vector<std::uint8_t> pattern;
+    // The text sought, in lower case.
+    std::string text;
+};
+
+// Whether the form's bytes are the message's bytes as they crossed the wire (a position's are
+// the time code's fields, a port line has none).
+bool holdsWireBytes(Form form);
+
+} // namespace monitor
