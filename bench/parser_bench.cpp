@@ -3,6 +3,7 @@
 // position. The decoders report to a receiver that keeps nothing (the monitor entries are made
 // and dropped), so the figure is the parser's own. Repeats alternate the two; the ratio compares
 // their medians.
+#include "quietreports.h"
 #include "spread.h"
 
 #include "protocol/midisr.h"
@@ -16,25 +17,6 @@
 
 namespace {
 
-// Keeps nothing of what the decoders report.
-class Quiet : public UnitReports, public MidiOut {
-public:
-    void outlong(const ByteBuffer&) override {}
-    void frontPanel(const FrontPanel&) override {}
-    void generatorReset(const GeneratorReset&) override {}
-    void configItems(std::size_t, std::span<const std::uint8_t>) override {}
-    void otherConfig(std::uint8_t) override {}
-    void revision(const std::string&, const std::string&) override {}
-    void gpInOut(std::uint8_t, std::uint8_t) override {}
-    void acknowledged() override {}
-    void quarterFrame(const QuarterFrame&) override {}
-    void position(const TimecodePosition&) override {}
-    void fullFrame(const TimecodePosition&) override {}
-    void gpoConfigReport(const std::string&) override {}
-    void gpoDataReport() override {}
-    void message(const std::string&) override {}
-    void traffic(monitor::Entry) override {}
-};
 
 // One second of the stream: 30 fps time code from 01:00:00:00 in quarter frames (each run of
 // eight carries the position of its first frame), six clocks with every fourth quarter frame,
@@ -69,7 +51,7 @@ int main() {
     std::size_t bytes = 0;
     for (const auto& b : blocks)
         bytes += b.size();
-    Quiet quiet;
+    QuietReports quiet;
     midisr parser(quiet, quiet);
     std::vector<std::uint8_t> sink(4096);
     std::vector<double> parseMBs, copyMBs;

@@ -3,6 +3,7 @@
 // (10.4 million quarter frames, a jump planted every five seconds) through the watch as the
 // panel runs it, with the process's resident memory sampled every hour of stream: the peak
 // against the start.
+#include "quietreports.h"
 #include "spread.h"
 
 #include "midi/inprocessmidiservice.h"
@@ -24,25 +25,6 @@
 
 namespace {
 
-// Keeps nothing of what the decoders report.
-class Quiet : public UnitReports, public MidiOut {
-public:
-    void outlong(const ByteBuffer&) override {}
-    void frontPanel(const FrontPanel&) override {}
-    void generatorReset(const GeneratorReset&) override {}
-    void configItems(std::size_t, std::span<const std::uint8_t>) override {}
-    void otherConfig(std::uint8_t) override {}
-    void revision(const std::string&, const std::string&) override {}
-    void gpInOut(std::uint8_t, std::uint8_t) override {}
-    void acknowledged() override {}
-    void quarterFrame(const QuarterFrame&) override {}
-    void position(const TimecodePosition&) override {}
-    void fullFrame(const TimecodePosition&) override {}
-    void gpoConfigReport(const std::string&) override {}
-    void gpoDataReport() override {}
-    void message(const std::string&) override {}
-    void traffic(monitor::Entry) override {}
-};
 
 struct NoPrefs : MidiPreferences {
     QString getstring(const QString&) override { return {}; }
@@ -97,7 +79,7 @@ int main(int argc, char** argv) {
     UnitModel unit(link);
     TimecodeWatcher watcher(unit);
 
-    Quiet quiet;
+    QuietReports quiet;
     midisr parser(quiet, quiet);
     std::vector<ByteBuffer> blocks;
     for (std::uint8_t b : stream)
