@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // One second of the stream: 30 fps time code from 01:00:00:00 in quarter frames (each run of
 // eight carries the position of its first frame), six clocks with every fourth quarter frame,
 // one front-panel reply and one full-frame position.

@@ -25,7 +25,6 @@
 
 namespace {
 
-
 struct NoPrefs : MidiPreferences {
     QString getstring(const QString&) override { return {}; }
     void putstring(const QString&, const QString&) override {}
