@@ -9,14 +9,9 @@
 #include <QFile>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QTemporaryDir& dir = fuzzTempDir();
-    FUZZ_CHECK(dir.isValid(), "no temporary folder");
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    {
-        QFile f(dir.filePath(QStringLiteral("rx-9.ini")));
-        FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the input");
-        FUZZ_CHECK(f.write(bytes) == bytes.size(), "cannot write the input");
-    }
+    writeFuzzInput(QStringLiteral("rx-9.ini"), bytes);
+    const QTemporaryDir& dir = fuzzTempDir();
     config c(dir.path());
     c.initconfig(QStringLiteral("rx-9"));
 

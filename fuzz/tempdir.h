@@ -3,7 +3,11 @@
 // input and made the preferences target run a few hundred inputs a second.
 #pragma once
 
+#include "fuzzcheck.h"
+
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -15,4 +19,15 @@ inline const QTemporaryDir& fuzzTempDir() {
         return parent + QStringLiteral("/rx9fuzz-XXXXXX");
     }());
     return dir;
+}
+
+// Writes one input to a file of the temporary folder and returns the file's path.
+inline QString writeFuzzInput(const QString& name, const QByteArray& bytes) {
+    const QTemporaryDir& dir = fuzzTempDir();
+    FUZZ_CHECK(dir.isValid(), "no temporary folder");
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the input");
+    FUZZ_CHECK(f.write(bytes) == bytes.size(), "cannot write the input");
+    return path;
 }
