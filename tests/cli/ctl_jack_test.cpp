@@ -1,10 +1,7 @@
 // rx9ctl against the rx9sim program over the private JACK server: the program's own entry
 // point on its RtMidi transport, once for each kind of exchange.
-#include "ctlrig.h"
+#include "ctljackrig.h"
 #include "jackserver.h"
-#include "simprocess.h"
-
-#include "midi/rtmidiservice.h"
 #include "files/setupfile.h"
 
 #include <QRegularExpression>
@@ -25,23 +22,7 @@ protected:
     }
 
     // Runs rx9ctl on the simulator's ports, as a user gives them.
-    ctltest::Result run(const QStringList& args) {
-        ctl::Environment env;
-        env.makeService = [](bool) {
-            return std::make_unique<RtMidiService>(std::vector<RtMidi::Api>{RtMidi::UNIX_JACK});
-        };
-        env.definitionFile = QStringLiteral(RX9_DEFINITION_FILE);
-        ctltest::Result r;
-        QTextStream out(&r.out);
-        QTextStream err(&r.err);
-        r.code = ctl::run(QStringList{"--in", SimProcess::sourceDisplayName(), "--out",
-                                      SimProcess::destinationDisplayName()} +
-                              args,
-                          env, out, err);
-        out.flush();
-        err.flush();
-        return r;
-    }
+    ctltest::Result run(const QStringList& args) { return ctltest::runOnJack(args); }
 
     std::unique_ptr<SimProcess> sim;
     QTemporaryDir dir;

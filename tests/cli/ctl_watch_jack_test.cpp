@@ -1,9 +1,6 @@
 // rx9ctl watch against the rx9sim program over the private JACK server, with faults planted in
 // the simulator's time code: each appears as its event in the JSON output.
-#include "ctlrig.h"
-#include "simprocess.h"
-
-#include "midi/rtmidiservice.h"
+#include "ctljackrig.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,20 +12,8 @@ TEST(CtlWatchJack, PlantedFaultsAppearAsTheirEvents) {
     SimProcess sim({"--fault", "jump:100@4", "--fault", "repeat@5", "--fault", "drop@6", "--fault",
                     "stop:1000@7"});
     ASSERT_TRUE(sim.problem().isEmpty()) << sim.problem().toStdString();
-    ctl::Environment env;
-    env.makeService = [](bool) {
-        return std::make_unique<RtMidiService>(std::vector<RtMidi::Api>{RtMidi::UNIX_JACK});
-    };
-    env.definitionFile = QStringLiteral(RX9_DEFINITION_FILE);
-    ctltest::Result r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = ctl::run({"--in", SimProcess::sourceDisplayName(), "--out",
-                       SimProcess::destinationDisplayName(), "watch", "--seconds", "11", "--json",
-                       "--fail-on", "jump,repeat,sequence,stopped"},
-                      env, out, err);
-    out.flush();
-    err.flush();
+    const ctltest::Result r = ctltest::runOnJack({"watch", "--seconds", "11", "--json", "--fail-on",
+                                                  "jump,repeat,sequence,stopped"});
 
     EXPECT_EQ(r.code, ctl::exitDifference) << r.err.toStdString();
     QStringList kinds;
