@@ -50,18 +50,23 @@ void DriftFit::rebuild() {
     sums.clear();
     for (std::size_t i = 0; i < size; ++i) {
         const Sample& s = ring[(head + ring.size() - size + i) % ring.size()];
-        if (sums.empty() || sums.back().stretch != s.stretch) {
-            WindowSums w;
-            w.stretch = s.stretch;
-            w.refX = s.x;
-            w.refD = s.d;
-            w.first = s.x;
-            sums.push_back(w);
-        }
-        sums.back().add(s, 1);
-        sums.back().last = s.x;
+        addToSums(s);
     }
     sinceRebuild = 0;
+}
+
+// Adds a sample to the window's sums, starting the sums of a new stretch at its first sample.
+void DriftFit::addToSums(const Sample& s) {
+    if (sums.empty() || sums.back().stretch != s.stretch) {
+        WindowSums w;
+        w.stretch = s.stretch;
+        w.refX = s.x;
+        w.refD = s.d;
+        w.first = s.x;
+        sums.push_back(w);
+    }
+    sums.back().add(s, 1);
+    sums.back().last = s.x;
 }
 
 void DriftFit::add(std::int64_t hostNs, double timecodeNs) {
@@ -80,16 +85,7 @@ void DriftFit::add(std::int64_t hostNs, double timecodeNs) {
     ring[head] = s;
     head = (head + 1) % ring.size();
     ++size;
-    if (sums.empty() || sums.back().stretch != stretch) {
-        WindowSums w;
-        w.stretch = stretch;
-        w.refX = s.x;
-        w.refD = s.d;
-        w.first = s.x;
-        sums.push_back(w);
-    }
-    sums.back().add(s, 1);
-    sums.back().last = s.x;
+    addToSums(s);
     while (size > 1 && oldest().hostNs < hostNs - window)
         dropOldest();
     if (++sinceRebuild >= ring.size()) rebuild();

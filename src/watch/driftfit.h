@@ -59,6 +59,7 @@ private:
     const Sample& oldest() const { return ring[(head + ring.size() - size) % ring.size()]; }
     void dropOldest();
     void rebuild();
+    void addToSums(const Sample& s);
 
     std::int64_t window;
     std::vector<Sample> ring;
