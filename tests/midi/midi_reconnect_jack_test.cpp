@@ -138,7 +138,7 @@ void measureReturn(JackPanel& panel, Clock::time_point back, const char* what) {
     ASSERT_TRUE(panel.nextReply()) << what << ": the poll got no reply after the return";
     const qint64 replied = msSince(back);
     std::cout << "[ reconnect ] " << what << ": reopened after " << reopened
-              << " ms, first poll reply after " << replied << " ms\n";
+              << " ms (goal 250 ms), first poll reply after " << replied << " ms\n";
     EXPECT_LE(reopened, 2000) << what;
 }
 
