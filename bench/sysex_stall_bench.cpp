@@ -1,9 +1,10 @@
 // The GUI thread's worst wait while a 1 MB system-exclusive message arrives, on the JACK server
 // named by JACK_DEFAULT_SERVER ("./rx9 bench" starts a private one). The panel runs as a user
 // runs it (offscreen: launcher, "Run", the MIDI window shown) on RtMidi's JACK back end; a
-// sender on a JACK client of its own sends the message in 1 KB pieces, 8 KB a period. A probe thread posts an event to the GUI thread every 2 ms and the wait of each,
-// from posting to running, is recorded: the worst while the message arrives and is decoded,
-// beside the worst over as long a stretch with nothing arriving (the baseline, same run).
+// sender on a JACK client of its own sends the message in 1 KB pieces, 8 KB a period. A probe
+// thread posts an event to the GUI thread every 2 ms and the wait of each, from posting to running,
+// is recorded: the worst while the message arrives and is decoded, beside the worst over as long a
+// stretch with nothing arriving (the baseline, same run).
 #include "app/app.h"
 #include "app/appcontext.h"
 #include "midi/portnames.h"
@@ -91,7 +92,8 @@ public:
         if (!client) return;
         port = jack_port_register(client, "sysex", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         jack_set_process_callback(
-            client, [](jack_nframes_t n, void* self) { return static_cast<Sender*>(self)->cycle(n); },
+            client,
+            [](jack_nframes_t n, void* self) { return static_cast<Sender*>(self)->cycle(n); },
             this);
         if (!port || jack_activate(client) != 0) {
             jack_client_close(client);

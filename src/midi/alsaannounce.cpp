@@ -38,9 +38,9 @@ bool AlsaAnnounce::open(std::shared_ptr<MidiService::NoticeSlot> notices) {
     seq = s;
     snd_seq_set_client_name(s, "rx9watch");
     // Writable by its own subscription only: no other program lists or connects it.
-    const int port = snd_seq_create_simple_port(
-        s, "announce", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
-        SND_SEQ_PORT_TYPE_APPLICATION);
+    const int port = snd_seq_create_simple_port(s, "announce",
+                                                SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                                SND_SEQ_PORT_TYPE_APPLICATION);
     if (port < 0 ||
         snd_seq_connect_from(s, port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE) < 0 ||
         pipe(stopPipe) != 0) {

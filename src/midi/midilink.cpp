@@ -55,9 +55,8 @@ MidiLink::MidiLink(std::unique_ptr<MidiService> service, MidiPreferences& prefer
     connect(&watchTimer, &QTimer::timeout, this, &MidiLink::watchSoon);
     listPool.setMaxThreadCount(1);
     // Called on the MIDI system's thread; the watch runs on this one.
-    svc->setNoticeHandler([this] {
-        QMetaObject::invokeMethod(this, &MidiLink::watchSoon, Qt::QueuedConnection);
-    });
+    svc->setNoticeHandler(
+        [this] { QMetaObject::invokeMethod(this, &MidiLink::watchSoon, Qt::QueuedConnection); });
     // Set for the moment the silence would begin, not polled: with replies coming in it wakes
     // once per silenceMs at most.
     silenceTimer.setSingleShot(true);

@@ -12,9 +12,9 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QThreadPool>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdint>
@@ -97,8 +97,9 @@ public:
     // True while a poll tick would send its request.
     bool pollAllowed() const;
     // Asks the unit for its generator-reset time when it answers for the first time after a port
-    // opened or returned, and after a silence: the time is otherwise only sent on request. Off unless turned on, so a client that asks only what it is told to
-    // (rx9ctl) sends nothing of its own.
+    // opened or returned, and after a silence: the time is otherwise only sent on request. Off
+    // unless turned on, so a client that asks only what it is told to (rx9ctl) sends nothing of its
+    // own.
     void setAskGenrst(bool on) { askGenrst = on; }
 
     // ---- the watch ----

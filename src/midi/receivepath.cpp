@@ -52,8 +52,7 @@ void ReceivePath::post(std::vector<std::uint8_t> bytes) {
             callNeeded |= queue(std::move(bytes), at);
         }
     }
-    if (callNeeded)
-        QMetaObject::invokeMethod(this, &ReceivePath::drain, Qt::QueuedConnection);
+    if (callNeeded) QMetaObject::invokeMethod(this, &ReceivePath::drain, Qt::QueuedConnection);
 }
 
 // True when this block needs a queued call, that is when none is pending yet.

@@ -186,8 +186,8 @@ void addEndpoints(std::size_t k, RtMidi::Api api, const std::vector<std::string>
                   std::vector<RtMidiService::Listed>& listed) {
     for (const std::string& serviceName : names) {
         if (serviceName.empty()) continue; // vanished while listing
-        MidiEndpointInfo info = portnames::fromServiceName(
-            serviceName, RtMidi::getApiDisplayName(api), suffixOf(api));
+        MidiEndpointInfo info =
+            portnames::fromServiceName(serviceName, RtMidi::getApiDisplayName(api), suffixOf(api));
         if (portnames::isOwnPort(info, clientName, inPort, outPort)) continue;
         listed.push_back({k, serviceName});
         out.push_back(std::move(info));
@@ -338,8 +338,7 @@ std::vector<MidiEndpointInfo> RtMidiService::list(bool inputs, std::vector<Liste
         RtMidi* port = inputs ? static_cast<RtMidi*>(apis[k].in.get()) : apis[k].out.get();
         const auto names = portNames(apis[k].api, jackWatch.get(), port, inputs);
         if (names)
-            addEndpoints(k, apis[k].api, *names, clientName, inPortName, outPortName, out,
-                         listed);
+            addEndpoints(k, apis[k].api, *names, clientName, inPortName, outPortName, out, listed);
     }
     return out;
 }

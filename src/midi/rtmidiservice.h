@@ -56,6 +56,7 @@ private:
         std::unique_ptr<RtMidiIn> in;
         std::unique_ptr<RtMidiOut> out;
     };
+
 public:
     struct Listed {
         std::size_t api;

@@ -188,12 +188,12 @@ TEST_F(Link, PiecesOfASysexReachTheParserAsOneMessage) {
     };
     const std::vector<Case> cases{
         {"three pieces and a clock between them",
-         {{0xF0, 0x7E, 0x7F}, {0x21, 0x06, 0x01}, {0xF8}, {0x02, 0x03, 0x04, 0x05, 0x06, 0x00, 0xF7}},
-         {"parsemidimb3 F8 ",
-          "parsemidimb3 F0 7E 7F 21 06 01 02 03 04 05 06 00 F7 "}},
-        {"the end alone",
-         {{0xF0, 0x7D, 0x7F, 0x09}, {0xF7}},
-         {"parsemidimb3 F0 7D 7F 09 F7 "}},
+         {{0xF0, 0x7E, 0x7F},
+          {0x21, 0x06, 0x01},
+          {0xF8},
+          {0x02, 0x03, 0x04, 0x05, 0x06, 0x00, 0xF7}},
+         {"parsemidimb3 F8 ", "parsemidimb3 F0 7E 7F 21 06 01 02 03 04 05 06 00 F7 "}},
+        {"the end alone", {{0xF0, 0x7D, 0x7F, 0x09}, {0xF7}}, {"parsemidimb3 F0 7D 7F 09 F7 "}},
         {"another message cuts it short: the part goes on as it came",
          {{0xF0, 0x7E, 0x7F}, {0x21}, {0xF1, 0x12}},
          {"parsemidimb3 F0 7E 7F 21 ", "parsemidimb3 F1 12 "}},
@@ -226,8 +226,8 @@ TEST_F(Link, PiecesOfASysexReachTheParserAsOneMessage) {
     whole.back() = 0xF7;
     const std::uint64_t callsBefore = link->receiveCalls();
     for (std::size_t at = 0; at < whole.size(); at += 1024)
-        ASSERT_TRUE(svc->feed(0, std::vector<std::uint8_t>(whole.begin() + at,
-                                                            whole.begin() + at + 1024)));
+        ASSERT_TRUE(
+            svc->feed(0, std::vector<std::uint8_t>(whole.begin() + at, whole.begin() + at + 1024)));
     EXPECT_EQ(link->receiveCalls() - callsBefore, 1u);
     struct Sizes : ProtocolRecorder {
         std::vector<std::size_t> sizes;
