@@ -108,10 +108,11 @@ void MidiServiceChain::adopt(const MidiListing& listing) {
     if (record->part[1]) parts[1]->adopt(*record->part[1]);
 }
 
+// A part that is not up may come up: only the slow listing would notice.
 bool MidiServiceChain::announcesPorts() const {
     for (int i = 0; i < 2; ++i)
-        if (up[i] && !parts[i]->announcesPorts()) return false;
-    return up[0] || up[1];
+        if (!up[i] || !parts[i]->announcesPorts()) return false;
+    return true;
 }
 
 int MidiServiceChain::connectSource(std::size_t index) {

@@ -384,9 +384,14 @@ void RtMidiService::adopt(const MidiListing& listing) {
     listedDestinations = record->destinations;
 }
 
-// Every open API must announce: JACK through the watch's client, ALSA through its announce port.
+// Every open API must announce: JACK through the watch's client, ALSA through its announce
+// port.
 bool RtMidiService::announcesPorts() const {
     if (apis.empty()) return false;
+    // A JACK server that is not there yet announces nothing: the slow listing looks for it.
+    const bool jackWanted =
+        std::find(wanted.begin(), wanted.end(), RtMidi::UNIX_JACK) != wanted.end();
+    if (jackWanted && (!jackWatch || jackWatch->serverGone())) return false;
     for (const auto& a : apis) {
         if (a.api == RtMidi::UNIX_JACK && jackWatch && !jackWatch->serverGone()) continue;
         if (a.api == RtMidi::LINUX_ALSA && alsaAnnounce) continue;

@@ -36,7 +36,8 @@ public:
     // through RtMidi objects of the listing thread's own.
     Lister lister() override;
     void adopt(const MidiListing& listing) override;
-    // True while every API open announces its ports (JACK, and ALSA's sequencer).
+    // True while every API open announces its ports (JACK, and ALSA's sequencer) and a JACK
+    // server that is wanted is there.
     bool announcesPorts() const override;
     int connectSource(std::size_t index) override;
     void disconnectSource() override;
