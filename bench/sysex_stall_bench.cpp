@@ -206,40 +206,58 @@ int main(int argc, char** argv) {
     QObject probeTarget;
     Probe probe(&probeTarget);
     probe.start();
-    std::vector<double> busy, idle, sendMs;
-    for (int r = 0; r < runs; ++r) {
-        runFor(200);
-        probe.takeWorstMs();
-        const int before = whole;
-        const std::int64_t t0 = monotonicNs();
-        std::thread send([&] { sender.send(message); });
-        const bool arrived = runUntil([&] { return whole > before; }, 20000);
-        send.join();
-        const double took = double(monotonicNs() - t0) / 1e6;
-        runFor(100);
-        busy.push_back(probe.takeWorstMs());
-        sendMs.push_back(took);
-        if (!arrived) {
-            std::fprintf(stderr,
-                         "run %d: the message did not arrive whole (largest entry %zu bytes, "
-                         "%llu calls to the GUI thread)\n",
-                         r + 1, largest,
-                         static_cast<unsigned long long>(context.link().receiveCalls()));
-            return 1;
+    struct Runs {
+        std::vector<double> busy, idle, took;
+    };
+    // runs messages, each followed by as long a stretch with nothing arriving; false when one
+    // did not arrive whole.
+    auto measure = [&](Runs& out) {
+        for (int r = 0; r < runs; ++r) {
+            runFor(200);
+            probe.takeWorstMs();
+            const int before = whole;
+            const std::int64_t t0 = monotonicNs();
+            std::thread send([&] { sender.send(message); });
+            const bool arrived = runUntil([&] { return whole > before; }, 20000);
+            send.join();
+            const double took = double(monotonicNs() - t0) / 1e6;
+            runFor(100);
+            out.busy.push_back(probe.takeWorstMs());
+            out.took.push_back(took);
+            if (!arrived) {
+                std::fprintf(stderr,
+                             "run %d: the message did not arrive whole (largest entry %zu bytes, "
+                             "%llu calls to the GUI thread)\n",
+                             r + 1, largest,
+                             static_cast<unsigned long long>(context.link().receiveCalls()));
+                return false;
+            }
+            runFor(int(took) + 100);
+            out.idle.push_back(probe.takeWorstMs());
         }
-        // The same stretch with nothing arriving.
-        runFor(int(took) + 100);
-        idle.push_back(probe.takeWorstMs());
-    }
-    const Spread b = spread(busy), i = spread(idle), s = spread(sendMs);
+        return true;
+    };
+    Runs shown, hidden;
+    if (!measure(shown)) return 1;
+    // A part beside it: the same with the MIDI window hidden, so its list keeps no rows.
+    context.midi().setvisible(false);
+    if (!measure(hidden)) return 1;
+
     std::printf("worst event-loop wait while a 1 MB SysEx arrives through JACK, ms (min / median / "
                 "max of %d)\n",
                 runs);
-    std::printf("  while it arrives:   %.2f / %.2f / %.2f\n", b.min, b.median, b.max);
-    std::printf("  nothing arriving:   %.2f / %.2f / %.2f\n", i.min, i.median, i.max);
-    std::printf("  message took:       %.0f / %.0f / %.0f ms to arrive whole\n", s.min, s.median,
-                s.max);
-    std::printf("sysex stall: worst %.2f ms (goal <= 16 ms); ratio to nothing arriving: %.2fx\n",
-                b.max, i.max > 0 ? b.max / i.max : 0.0);
+    const auto line = [](const char* what, const std::vector<double>& v) {
+        const Spread x = spread(v);
+        std::printf("  %-40s %.2f / %.2f / %.2f\n", what, x.min, x.median, x.max);
+    };
+    line("MIDI window shown, while it arrives:", shown.busy);
+    line("MIDI window shown, nothing arriving:", shown.idle);
+    line("MIDI window hidden, while it arrives:", hidden.busy);
+    line("MIDI window hidden, nothing arriving:", hidden.idle);
+    line("time to arrive whole (window shown), ms:", shown.took);
+    const double worst = spread(shown.busy).max, base = spread(shown.idle).max;
+    std::printf("sysex stall: worst %.2f ms with the MIDI window shown (goal <= 16 ms); ratio to "
+                "nothing arriving: %.2fx\n",
+                worst, base > 0 ? worst / base : 0.0);
     return 0;
 }
