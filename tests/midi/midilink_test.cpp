@@ -242,6 +242,23 @@ TEST_F(Link, PiecesOfASysexReachTheParserAsOneMessage) {
     link->setProtocol(&proto);
     EXPECT_EQ(sizes.sizes, std::vector<std::size_t>{1u << 20});
     EXPECT_EQ(sizes.whole, whole);
+
+    // A message that never ends is not held without bound: past the longest one put together
+    // what is there goes on, and the rest follows in its pieces.
+    sizes.sizes.clear();
+    link->setProtocol(&sizes);
+    const std::vector<std::uint8_t> piece(1 << 20, 0x22);
+    ASSERT_TRUE(svc->feed(0, {0xF0, 0x43}));
+    const std::size_t pieces = ReceivePath::longestSysex / piece.size() + 2;
+    for (std::size_t i = 0; i < pieces; ++i)
+        ASSERT_TRUE(svc->feed(0, piece));
+    QCoreApplication::processEvents();
+    link->setProtocol(&proto);
+    // The start and as many pieces as fit with it, then each piece on its own.
+    const std::size_t held = ReceivePath::longestSysex / piece.size() - 1;
+    std::vector<std::size_t> expected{2 + held * piece.size()};
+    expected.resize(1 + pieces - held, piece.size());
+    EXPECT_EQ(sizes.sizes, expected);
 }
 
 // Where the service lists on another thread the watch takes its listing there: a notice of the
