@@ -268,17 +268,17 @@ void MidiLink::close(bool input) {
 // Only a change reaches the main window: this runs for every message sent.
 void MidiLink::reportMidiok() {
     if (!host) return;
-    Reported now = Reported::closed;
+    Reported state = Reported::closed;
     if (inSide.state == PortState::Lost || outSide.state == PortState::Lost)
-        now = Reported::lost;
+        state = Reported::lost;
     else if (inputOpen() && outputOpen())
-        now = Reported::ok;
-    if (now == reported) return;
-    reported = now;
-    if (now == Reported::lost)
+        state = Reported::ok;
+    if (state == reported) return;
+    reported = state;
+    if (state == Reported::lost)
         host->setmidilost();
     else
-        host->setmidiok(now == Reported::ok);
+        host->setmidiok(state == Reported::ok);
 }
 
 // Loopback and a successful send count as sent; anything else is logged as not sent, so the
