@@ -618,4 +618,43 @@ TEST(ServiceChain, ListsTheSecondServiceLastAndRoutesEachSideToItsOwner) {
     EXPECT_TRUE(link.inputOpen());
 }
 
+// A listing of the chain taken on the link's thread keeps each part's endpoints with their
+// owner: after the real service gained a port ahead of the simulated unit, the unit's ports
+// still reach the simulated service.
+TEST(ServiceChain, AListingFromTheLinksThreadKeepsEachEndpointWithItsService) {
+    coreApp();
+    auto realPorts = std::make_unique<InProcessMidiService>();
+    auto simulated = std::make_unique<InProcessMidiService>();
+    InProcessMidiService* real = realPorts.get();
+    InProcessMidiService* sim = simulated.get();
+    real->listsElsewhere = sim->listsElsewhere = true;
+    sim->addSource({"RX-9 Simulator", "RX-9 Simulator", "", true});
+    sim->addDestination({"RX-9 Simulator", "RX-9 Simulator", "", true});
+    PrefsRecorder prefs;
+    MidiLink link(std::make_unique<MidiServiceChain>(std::move(realPorts), std::move(simulated)),
+                  prefs);
+    link.start();
+    ASSERT_TRUE(link.inputOpen() && link.outputOpen());
+
+    // The simulated unit goes (its source only) while the real service gains a port.
+    sim->removeSource(0);
+    real->addSource({"RX-9", "MIDI", ""});
+    link.watchSoon();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (link.listingsApplied() < 1 && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_EQ(link.listingsApplied(), 1u);
+    EXPECT_EQ(link.state(true), MidiLink::PortState::Lost);
+    EXPECT_EQ(link.watchClock().interval(), MidiLink::slowWatchPeriodMs);
+
+    sim->addSource({"RX-9 Simulator", "RX-9 Simulator", "", true});
+    link.watchSoon();
+    while (link.listingsApplied() < 2 && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_TRUE(link.inputOpen());
+    EXPECT_EQ(link.portNames(true), (QStringList{"RX-9:MIDI", "RX-9 Simulator:RX-9 Simulator"}));
+    EXPECT_EQ(sim->connectedSource, 0u);
+    EXPECT_FALSE(real->connectedSource);
+}
+
 } // namespace
