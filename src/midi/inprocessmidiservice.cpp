@@ -96,6 +96,14 @@ std::vector<MidiEndpointInfo> InProcessMidiService::destinations() {
     return out;
 }
 
+MidiService::Lister InProcessMidiService::lister() {
+    if (!listsElsewhere) return {};
+    MidiListing l;
+    l.sources = sources();
+    l.destinations = destinations();
+    return [l] { return std::optional<MidiListing>(l); };
+}
+
 int InProcessMidiService::connectSource(std::size_t index) {
     if (index < srcs.size() && connectCode == 0) connectedSource = index;
     return connectCode;

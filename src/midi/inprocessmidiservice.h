@@ -32,6 +32,11 @@ public:
     void restartService();
     // Emits a service report, as a back end does for its warnings.
     void raiseError(const std::string& text) { reportError(text); }
+    // Off: the watch lists on its own thread. On: the listing is offered to another thread (the
+    // endpoints as they were when the watch asked for it), and the service says it announces
+    // its ports: announce() stands for the MIDI system's notice.
+    bool listsElsewhere = false;
+    void announce() { notice(); }
 
     // Failure switches and the codes the service then reports.
     bool refuseClient = false;
@@ -55,6 +60,8 @@ public:
     bool serviceChanged() override;
     std::vector<MidiEndpointInfo> sources() override;
     std::vector<MidiEndpointInfo> destinations() override;
+    Lister lister() override;
+    bool announcesPorts() const override { return listsElsewhere && hasClient; }
     int connectSource(std::size_t index) override;
     void disconnectSource() override;
     int openDestination(std::size_t index) override;

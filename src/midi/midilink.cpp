@@ -52,10 +52,15 @@ MidiLink::MidiLink(std::unique_ptr<MidiService> service, MidiPreferences& prefer
     connect(&pollTimer, &QTimer::timeout, this, &MidiLink::t1_Action);
     pollTimer.start();
     watchTimer.setInterval(watchPeriodMs);
-    connect(&watchTimer, &QTimer::timeout, this, &MidiLink::watch);
-    silenceTimer.setInterval(250);
+    connect(&watchTimer, &QTimer::timeout, this, &MidiLink::watchSoon);
+    listPool.setMaxThreadCount(1);
+    // Called on the MIDI system's thread; the watch runs on this one.
+    svc->setNoticeHandler(
+        [this] { QMetaObject::invokeMethod(this, &MidiLink::watchSoon, Qt::QueuedConnection); });
+    // Set for the moment the silence would begin, not polled: with replies coming in it wakes
+    // once per silenceMs at most.
+    silenceTimer.setSingleShot(true);
     connect(&silenceTimer, &QTimer::timeout, this, &MidiLink::checkSilence);
-    silenceTimer.start();
     monotonic.start();
     now = [this] { return monotonic.elapsed(); };
     quietSince = now();
@@ -64,9 +69,32 @@ MidiLink::MidiLink(std::unique_ptr<MidiService> service, MidiPreferences& prefer
 void MidiLink::setClock(std::function<qint64()> clock) {
     now = std::move(clock);
     quietSince = now();
+    checkSilence();
+}
+
+void MidiLink::setLoopback(bool on) {
+    loopback = on;
+    checkSilence();
+}
+
+void MidiLink::setPolling(bool on) {
+    pollingOn = on;
+    checkSilence();
+}
+
+void MidiLink::setHost(MidiHost* h) {
+    host = h;
+    reported = Reported::nothing;
+}
+
+void MidiLink::portsDidChange() {
+    emit portsChanged();
+    checkSilence();
 }
 
 MidiLink::~MidiLink() {
+    svc->setNoticeHandler({});
+    listPool.waitForDone();
     // Stop deliveries before the receive path goes; nothing calls the handlers after that.
     svc->disconnectSource();
     svc->closeDestination();
@@ -82,6 +110,7 @@ void MidiLink::start() {
 }
 
 bool MidiLink::createClient(bool quiet) {
+    ++listEpoch;
     clientUp = svc->createClient("CoreMIDI");
     if (!clientUp) return false;
     if (const int code = svc->createOutputPort("outport"); code != 0 && !quiet)
@@ -104,14 +133,14 @@ void MidiLink::Refreshmidi() {
             s.state = s.openName.isEmpty() ? PortState::Closed : PortState::Lost;
         }
         emit listsChanged();
-        emit portsChanged();
+        portsDidChange();
         emit message(QStringLiteral("Couldn't create a MIDI Client..."));
         return;
     }
     setupList(false);
     setupList(true);
     emit listsChanged();
-    emit portsChanged();
+    portsDidChange();
 }
 
 // Fills one side's list from the service, selects the remembered port and opens it. With
@@ -139,14 +168,19 @@ void MidiLink::setupList(bool input) {
 // Lists one side again; true when the names changed. The service's indices refer to this
 // listing from now on, so every listing goes through here.
 bool MidiLink::relist(bool input) {
+    ++listEpoch;
+    if (!clientUp) return relistFrom(input, {});
+    return relistFrom(input, input ? svc->sources() : svc->destinations());
+}
+
+bool MidiLink::relistFrom(bool input, const std::vector<MidiEndpointInfo>& endpoints) {
     Side& s = side(input);
     QStringList names;
     s.defaultRow = 0;
-    if (clientUp)
-        for (const auto& e : input ? svc->sources() : svc->destinations()) {
-            names << QString::fromStdString(portnames::displayName(e));
-            if (e.preferredDefault) s.defaultRow = static_cast<int>(names.size());
-        }
+    for (const auto& e : endpoints) {
+        names << QString::fromStdString(portnames::displayName(e));
+        if (e.preferredDefault) s.defaultRow = static_cast<int>(names.size());
+    }
     if (names == s.names) return false;
     const QString selected = s.row > 0 && s.row <= s.names.size() ? s.names[s.row - 1] : QString();
     s.names = names;
@@ -176,12 +210,12 @@ bool MidiLink::openSelected(bool input) {
     closeService(input);
     if (s.row < 1) {
         s.state = PortState::Closed;
-        emit portsChanged();
+        portsDidChange();
         return false;
     }
     const bool ok = openRow(input, s.row);
     s.state = ok ? PortState::Open : PortState::Closed;
-    emit portsChanged();
+    portsDidChange();
     return ok;
 }
 
@@ -228,15 +262,23 @@ void MidiLink::closeService(bool input) {
 void MidiLink::close(bool input) {
     closeService(input);
     side(input).state = PortState::Closed;
-    emit portsChanged();
+    portsDidChange();
 }
 
+// Only a change reaches the main window: this runs for every message sent.
 void MidiLink::reportMidiok() {
     if (!host) return;
+    Reported state = Reported::closed;
     if (inSide.state == PortState::Lost || outSide.state == PortState::Lost)
+        state = Reported::lost;
+    else if (inputOpen() && outputOpen())
+        state = Reported::ok;
+    if (state == reported) return;
+    reported = state;
+    if (state == Reported::lost)
         host->setmidilost();
     else
-        host->setmidiok(inputOpen() && outputOpen());
+        host->setmidiok(state == Reported::ok);
 }
 
 // Loopback and a successful send count as sent; anything else is logged as not sent, so the
@@ -271,7 +313,7 @@ void MidiLink::outlong(const ByteBuffer& mb) {
 void MidiLink::Midiclose() {
     svc->closeDestination();
     outSide.state = PortState::Closed;
-    emit portsChanged();
+    portsDidChange();
 }
 
 QString MidiLink::errorText(int kind, int code) {
@@ -292,6 +334,9 @@ bool MidiLink::pollAllowed() const {
 }
 
 void MidiLink::t1_Action() {
+    // The poll's pause is not announced (a window opening, the GPO editor shown): it is seen
+    // here, once a second, and the silence clock follows it.
+    if (!asking() || (!silent && !silenceTimer.isActive())) checkSilence();
     if (!pollAllowed()) return;
     ++pollCounter;
     if (!protocol) {
@@ -316,6 +361,7 @@ void MidiLink::received(const ByteBuffer& mb, std::int64_t arrivalNs) {
         silent = false;
         emit unitSilentChanged(false);
         if (host) host->setunitsilent(false);
+        checkSilence();
     }
     if (!protocol) return;
     protocol->parsemidimb3(mb, arrivalNs);
@@ -335,11 +381,16 @@ std::optional<qint64> MidiLink::msSinceReply() const {
     return now() - *lastReply;
 }
 
+bool MidiLink::asking() const {
+    return inputOpen() && outputOpen() && !loopback && pollAllowed();
+}
+
 // Silent: both sides open, requests going out, and nothing heard for silenceMs. While the poll
 // is paused or a side is not open the clock starts again, so a pause is never taken for silence.
+// A reply does not touch the timer: when it fires early it is only set again for what is left.
 void MidiLink::checkSilence() {
-    const bool asking = inputOpen() && outputOpen() && !loopback && pollAllowed();
-    if (!asking) {
+    if (!asking()) {
+        silenceTimer.stop();
         quietSince = now();
         if (silent) {
             silent = false;
@@ -348,12 +399,20 @@ void MidiLink::checkSilence() {
         }
         return;
     }
-    if (!silent && now() - quietSince >= silenceMs) {
-        silent = true;
-        genrstDue = true;
-        emit unitSilentChanged(true);
-        if (host) host->setunitsilent(true);
+    if (silent) {
+        silenceTimer.stop();
+        return;
     }
+    const qint64 left = quietSince + silenceMs - now();
+    if (left > 0) {
+        silenceTimer.start(static_cast<int>(left));
+        return;
+    }
+    silenceTimer.stop();
+    silent = true;
+    genrstDue = true;
+    emit unitSilentChanged(true);
+    if (host) host->setunitsilent(true);
 }
 
 // ---- the watch ----
@@ -387,20 +446,80 @@ void MidiLink::resumeAfterReturn() {
 
 void MidiLink::watch() {
     if (!startedOnce) return;
+    watchAfter(!clientUp || svc->serviceChanged());
+}
+
+void MidiLink::watchAfter(bool renew) {
     bool listed = false;
-    if (!clientUp || svc->serviceChanged()) {
+    if (renew) {
         const bool wasUp = clientUp;
         // Sides that were open are cut off by the new client; they reopen below.
         for (bool input : {false, true})
             if (side(input).state == PortState::Open)
                 markLost(input, wasUp ? "MIDI service changed, waiting for" : "waiting for");
         // Still no service: keep waiting quietly.
-        if (!createClient(true) && !wasUp) return;
+        if (!createClient(true) && !wasUp) {
+            watchTimer.setInterval(watchPeriodMs);
+            return;
+        }
         listed = true;
     }
     const bool changed = relist(false) | relist(true);
     if (changed || listed) emit listsChanged();
+    reconcile(listed);
+}
 
+void MidiLink::watchSoon() {
+    if (!startedOnce) return;
+    if (listing) {
+        listAgain = true;
+        return;
+    }
+    // A service that went, or no client yet, is dealt with here: that is no listing.
+    if (!clientUp || svc->serviceChanged()) {
+        watchAfter(true);
+        return;
+    }
+    MidiService::Lister lister = svc->lister();
+    if (!lister) {
+        watchAfter(false);
+        return;
+    }
+    listing = true;
+    listAgain = false;
+    const std::uint64_t gen = listEpoch;
+    listPool.start([this, gen, lister = std::move(lister)] {
+        std::optional<MidiListing> result = lister();
+        QMetaObject::invokeMethod(
+            this, [this, gen, r = std::move(result)]() mutable { applyListing(gen, std::move(r)); },
+            Qt::QueuedConnection);
+    });
+}
+
+void MidiLink::applyListing(std::uint64_t gen, std::optional<MidiListing> result) {
+    listing = false;
+    // A listing taken here since, or a new client, is newer than this one: it is dropped.
+    if (gen == listEpoch && clientUp) {
+        if (!result) {
+            // The service went while listing: the watch finds out how.
+            watch();
+        } else {
+            ++applied;
+            svc->adopt(*result);
+            const bool changed =
+                relistFrom(false, result->destinations) | relistFrom(true, result->sources);
+            if (changed) emit listsChanged();
+            reconcile(false);
+        }
+    }
+    if (listAgain) {
+        listAgain = false;
+        watchSoon();
+    }
+}
+
+void MidiLink::reconcile(bool listed) {
+    watchTimer.setInterval(svc->announcesPorts() ? slowWatchPeriodMs : watchPeriodMs);
     bool stateChanged = false;
     bool returned = false;
     for (bool input : {false, true}) {
@@ -414,7 +533,7 @@ void MidiLink::watch() {
         }
     }
     if (!stateChanged && !listed) return;
-    emit portsChanged();
+    portsDidChange();
     reportMidiok();
     if (returned && inSide.state != PortState::Lost && outSide.state != PortState::Lost)
         resumeAfterReturn();

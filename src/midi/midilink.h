@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
 
     static constexpr int pollPeriodMs = 1000;
     static constexpr int watchPeriodMs = 1000;
+    // The watch's period while the MIDI system announces its ports: only a fallback then.
+    static constexpr int slowWatchPeriodMs = 5000;
     // No reply for this long while requests go out: the unit is silent.
     static constexpr int silenceMs = 3000;
 
@@ -42,7 +45,7 @@ public:
              QObject* parent = nullptr);
     ~MidiLink() override;
 
-    void setHost(MidiHost* h) { host = h; }
+    void setHost(MidiHost* h);
     // The parser and request builders (the unit model in the panel). Received blocks go to its
     // parsemidimb3 on the GUI thread.
     void setProtocol(MidiProtocol* p) { protocol = p; }
@@ -76,39 +79,53 @@ public:
     bool hasClient() const { return clientUp; }
     void outlong(const ByteBuffer& mb) override;
     void Midiclose();
-    // Tells the main window the ports' state: enabled, not enabled or disconnected.
+    // Tells the main window the ports' state: enabled, not enabled or disconnected, when it
+    // differs from what it was told last.
     void reportMidiok();
 
     // "Loopback": sent messages go to the parser instead of the wire.
-    void setLoopback(bool on) { loopback = on; }
+    void setLoopback(bool on);
     bool loopbackOn() const { return loopback; }
 
     // ---- display poll ----
     void t1_Action();
     const QTimer& t1() const { return pollTimer; }
     // "Cont Disp Upd".
-    void setPolling(bool on) { pollingOn = on; }
+    void setPolling(bool on);
     // Set while the unit information window is open from its menu command.
     bool fupdate = false;
     // True while a poll tick would send its request.
     bool pollAllowed() const;
     // Asks the unit for its generator-reset time when it answers for the first time after a port
-    // opened or returned, and after a silence: the time is otherwise only sent on request. Off unless turned on, so a client that asks only what it is told to
-    // (rx9ctl) sends nothing of its own.
+    // opened or returned, and after a silence: the time is otherwise only sent on request. Off
+    // unless turned on, so a client that asks only what it is told to (rx9ctl) sends nothing of its
+    // own.
     void setAskGenrst(bool on) { askGenrst = on; }
 
     // ---- the watch ----
     // Compares the service and its port lists with what is open; marks lost ports and reopens
-    // returning ones. Runs once a second, and after a failed send or open.
+    // returning ones. Lists on the calling thread; runs after a failed send.
     void watch();
+    // The same with the listing taken on a thread of the link's own, where the service offers
+    // one; only the result comes back to this thread. Runs when the MIDI system announces a port
+    // that came or went, and by a timer as a fallback (once a second, or every
+    // slowWatchPeriodMs while the service announces its ports). Without such a listing it is
+    // watch().
+    void watchSoon();
+    // Listings taken on the link's thread and applied so far (tests wait for them).
+    std::uint64_t listingsApplied() const { return applied; }
+    const QTimer& watchClock() const { return watchTimer; }
     bool unitSilent() const { return silent; }
     // Milliseconds since the last block from the unit; nothing before the first one.
     std::optional<qint64> msSinceReply() const;
     // Calls queued to the GUI thread by the receive path so far; each drains every block that
     // had arrived.
     std::uint64_t receiveCalls() const { return receivePath.queuedCalls(); }
-    // Re-evaluates the silence (a timer does this four times a second).
+    // Re-evaluates the silence and sets the timer for the moment it would begin; the timer, a
+    // change of the ports, of the loopback or of the poll, and the poll's tick call it.
     void checkSilence();
+    // The single-shot timer set for that moment.
+    const QTimer& silenceDeadline() const { return silenceTimer; }
     // The monotonic milliseconds the silence is measured in; tests set their own clock.
     void setClock(std::function<qint64()> clock);
 
@@ -150,12 +167,31 @@ private:
     void markLost(bool input, const char* why);
     bool reopenLost(bool input);
     void resumeAfterReturn();
+    // Adopts a listing from the link's thread (started at listEpoch gen) and acts on it as the
+    // watch does.
+    void applyListing(std::uint64_t gen, std::optional<MidiListing> listing);
+    // The watch once it is known whether the client must be made again.
+    void watchAfter(bool renew);
+    // The part of the watch after the listing: lost and returning sides.
+    void reconcile(bool listed);
+    bool relistFrom(bool input, const std::vector<MidiEndpointInfo>& endpoints);
     void received(const ByteBuffer& mb, std::int64_t arrivalNs);
     void restartSilenceClock();
+    // Both sides open and requests going out: an answer is due.
+    bool asking() const;
+    // Emits portsChanged and re-evaluates the silence.
+    void portsDidChange();
 
     // Declared before the service: the service is destroyed first, so no delivery outlives
     // the receive path.
     ReceivePath receivePath;
+    // The listing's thread; the destructor waits for a listing under way.
+    QThreadPool listPool;
+    bool listing = false;
+    bool listAgain = false;
+    // Counts the listings taken on this thread and the clients made.
+    std::uint64_t listEpoch = 0;
+    std::uint64_t applied = 0;
     std::unique_ptr<MidiService> svc;
     MidiPreferences& prefs;
     MidiHost* host;
@@ -177,6 +213,8 @@ private:
     std::optional<qint64> lastReply;
     bool silent = false;
     bool askGenrst = false;
+    // What the main window was told last.
+    enum class Reported { nothing, ok, closed, lost } reported = Reported::nothing;
     // The unit's next answer is to be followed by the generator-reset request.
     bool genrstDue = true;
 };

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +19,26 @@ struct MidiEndpointInfo {
     bool preferredDefault = false;
 };
 
+// Both sides' endpoints listed together, with the service's own record of them (the names it
+// opens them by), which only the service that made it reads.
+struct MidiListing {
+    std::vector<MidiEndpointInfo> sources;
+    std::vector<MidiEndpointInfo> destinations;
+    std::shared_ptr<const void> record;
+};
+
 class MidiService {
 public:
+    // The notice handler, shared with whatever calls it on another thread, so it can outlive
+    // the service.
+    struct NoticeSlot {
+        std::mutex lock;
+        std::function<void()> handler;
+        void call() {
+            std::lock_guard<std::mutex> g(lock);
+            if (handler) handler();
+        }
+    };
     // Called on the service's own thread (or the caller's, for the in-process back end) with one
     // delivery's bytes.
     using DataHandler = std::function<void(std::vector<std::uint8_t>)>;
@@ -38,6 +59,17 @@ public:
     virtual std::vector<MidiEndpointInfo> sources() = 0;
     virtual std::vector<MidiEndpointInfo> destinations() = 0;
 
+    // A call that lists both sides on another thread while the service goes on being used on
+    // its own, holding whatever it needs; empty when the service lists only on its own thread.
+    // The call gives nothing when the listing failed (the service went meanwhile).
+    using Lister = std::function<std::optional<MidiListing>()>;
+    virtual Lister lister() { return {}; }
+    // Makes a listing from lister() the last listing: the indices refer to it from now on.
+    virtual void adopt(const MidiListing&) {}
+    // True while the MIDI system announces ports that come and go (see setNoticeHandler), so a
+    // periodic listing is only a fallback.
+    virtual bool announcesPorts() const { return false; }
+
     // Connects source index to the input port (one source at a time); returns the result code.
     virtual int connectSource(std::size_t index) = 0;
     virtual void disconnectSource() = 0;
@@ -57,8 +89,17 @@ public:
 
     void setDataHandler(DataHandler h) { dataHandler = std::move(h); }
     void setErrorHandler(ErrorHandler h) { errorHandler = std::move(h); }
+    // Called on any thread when the MIDI system announced that a port came or went, or that the
+    // service itself went. Clearing it waits for a call under way.
+    void setNoticeHandler(std::function<void()> h) {
+        std::lock_guard<std::mutex> g(notices->lock);
+        notices->handler = std::move(h);
+    }
 
 protected:
+    std::shared_ptr<NoticeSlot> noticeSlot() const { return notices; }
+    void notice() const { notices->call(); }
+
     void deliver(std::vector<std::uint8_t> bytes) const {
         if (dataHandler) dataHandler(std::move(bytes));
     }
@@ -69,4 +110,5 @@ protected:
 private:
     DataHandler dataHandler;
     ErrorHandler errorHandler;
+    std::shared_ptr<NoticeSlot> notices = std::make_shared<NoticeSlot>();
 };

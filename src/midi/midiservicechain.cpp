@@ -8,6 +8,7 @@ MidiServiceChain::MidiServiceChain(std::unique_ptr<MidiService> first,
         // Called on the part's own thread; passed on unchanged.
         p->setDataHandler([this](std::vector<std::uint8_t> bytes) { deliver(std::move(bytes)); });
         p->setErrorHandler([this](const std::string& text) { reportError(text); });
+        p->setNoticeHandler([this] { notice(); });
     }
 }
 
@@ -17,6 +18,7 @@ MidiServiceChain::~MidiServiceChain() {
         p->closeDestination();
         p->setDataHandler({});
         p->setErrorHandler({});
+        p->setNoticeHandler({});
     }
 }
 
@@ -67,6 +69,50 @@ std::vector<MidiEndpointInfo> MidiServiceChain::sources() {
 
 std::vector<MidiEndpointInfo> MidiServiceChain::destinations() {
     return list(false, firstDestinations);
+}
+
+MidiService::Lister MidiServiceChain::lister() {
+    Lister parts_[2];
+    for (int i = 0; i < 2; ++i) {
+        if (!up[i]) continue;
+        parts_[i] = parts[i]->lister();
+        if (!parts_[i]) return {};
+    }
+    return [a = std::move(parts_[0]), b = std::move(parts_[1])]() -> std::optional<MidiListing> {
+        auto record = std::make_shared<Record>();
+        MidiListing out;
+        const Lister* each[2] = {&a, &b};
+        for (int i = 0; i < 2; ++i) {
+            if (!*each[i]) continue;
+            record->part[i] = (*each[i])();
+            if (!record->part[i]) return std::nullopt;
+            for (const auto& e : record->part[i]->sources)
+                out.sources.push_back(e);
+            for (const auto& e : record->part[i]->destinations)
+                out.destinations.push_back(e);
+        }
+        out.record = record;
+        return out;
+    };
+}
+
+void MidiServiceChain::adopt(const MidiListing& listing) {
+    const auto* record = static_cast<const Record*>(listing.record.get());
+    if (!record) return;
+    firstSources = firstDestinations = 0;
+    if (record->part[0]) {
+        parts[0]->adopt(*record->part[0]);
+        firstSources = record->part[0]->sources.size();
+        firstDestinations = record->part[0]->destinations.size();
+    }
+    if (record->part[1]) parts[1]->adopt(*record->part[1]);
+}
+
+// A part that is not up may come up: only the slow listing would notice.
+bool MidiServiceChain::announcesPorts() const {
+    for (int i = 0; i < 2; ++i)
+        if (!up[i] || !parts[i]->announcesPorts()) return false;
+    return true;
 }
 
 int MidiServiceChain::connectSource(std::size_t index) {

@@ -18,6 +18,10 @@ public:
     bool serviceChanged() override;
     std::vector<MidiEndpointInfo> sources() override;
     std::vector<MidiEndpointInfo> destinations() override;
+    // Only when every part that is up lists elsewhere.
+    Lister lister() override;
+    void adopt(const MidiListing& listing) override;
+    bool announcesPorts() const override;
     int connectSource(std::size_t index) override;
     void disconnectSource() override;
     int openDestination(std::size_t index) override;
@@ -30,6 +34,10 @@ public:
     MidiService& second() { return *parts[1]; }
 
 private:
+    // A listing of the chain: the parts' own, and where the second's endpoints begin.
+    struct Record {
+        std::optional<MidiListing> part[2];
+    };
     std::vector<MidiEndpointInfo> list(bool inputs, std::size_t& firstCount);
 
     std::unique_ptr<MidiService> parts[2];

@@ -5,19 +5,65 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 ReceivePath::ReceivePath(QObject* parent) : QObject(parent) {}
 
 void ReceivePath::post(std::vector<std::uint8_t> bytes) {
     if (bytes.empty()) return;
     const std::int64_t at = monotonic::nowNs();
+    bool callNeeded = false;
     {
-        std::lock_guard<std::mutex> g(lock);
-        arrived.push_back({std::move(bytes), at});
-        if (callPending) return;
-        callPending = true;
-        ++calls;
+        std::lock_guard<std::mutex> a(assemblyLock);
+        const std::uint8_t first = bytes.front();
+        const bool realTime = first >= 0xF8;
+        const bool continues = first < 0x80 || first == 0xF7;
+        if (assembling && !realTime && !continues) {
+            // Cut short by another message: the part so far goes on as it came.
+            callNeeded |= queue(std::move(assembly), at);
+            assembly = {};
+            assembling = false;
+        }
+        if (assembling && continues) {
+            const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0xF7});
+            const auto used = end == bytes.end() ? end : end + 1;
+            if (assembly.size() + static_cast<std::size_t>(used - bytes.begin()) > longestSysex) {
+                // Too long to hold: what is there goes on, the rest follows in pieces.
+                callNeeded |= queue(std::move(assembly), at);
+                assembly = {};
+                assembling = false;
+                callNeeded |= queue(std::move(bytes), at);
+            } else {
+                assembly.insert(assembly.end(), bytes.begin(), used);
+                if (end != bytes.end()) {
+                    callNeeded |= queue(std::move(assembly), at);
+                    assembly = {};
+                    assembling = false;
+                    // Whatever followed the end in the same piece goes on as it came.
+                    if (used != bytes.end())
+                        callNeeded |= queue(std::vector<std::uint8_t>(used, bytes.end()), at);
+                }
+            }
+        } else if (first == 0xF0 &&
+                   std::find(bytes.begin(), bytes.end(), std::uint8_t{0xF7}) == bytes.end()) {
+            assembly = std::move(bytes);
+            assembling = true;
+        } else {
+            callNeeded |= queue(std::move(bytes), at);
+        }
     }
-    QMetaObject::invokeMethod(this, &ReceivePath::drain, Qt::QueuedConnection);
+    if (callNeeded) QMetaObject::invokeMethod(this, &ReceivePath::drain, Qt::QueuedConnection);
+}
+
+// True when this block needs a queued call, that is when none is pending yet.
+bool ReceivePath::queue(std::vector<std::uint8_t> bytes, std::int64_t at) {
+    if (bytes.empty()) return false;
+    std::lock_guard<std::mutex> g(lock);
+    arrived.push_back({std::move(bytes), at});
+    if (callPending) return false;
+    callPending = true;
+    ++calls;
+    return true;
 }
 
 std::uint64_t ReceivePath::queuedCalls() const {

@@ -2,6 +2,12 @@
 // one block at a time, in the order of arrival, each with the time it arrived (taken on the
 // service's thread, when the bytes came). Deliveries travel in batches: one queued call drains
 // every block that arrived before it ran.
+//
+// A system-exclusive message that a service delivers in pieces (a long one through JACK comes
+// in many) is put together here, on the service's thread, and handed over whole, stamped with
+// the arrival of its last piece: the GUI thread never sees the pieces. Real-time bytes between
+// the pieces pass at once. Anything else that cuts the message short ends it: the part so far
+// goes on as it came, unterminated. A message that grows past longestSysex goes on in pieces.
 #pragma once
 
 #include "utils/bytebuffer.h"
@@ -20,6 +26,9 @@ public:
     // The block and its arrival on the host's monotonic clock, in nanoseconds.
     using Sink = std::function<void(const ByteBuffer&, std::int64_t arrivalNs)>;
 
+    // The longest message put together; longer ones reach the parser in pieces.
+    static constexpr std::size_t longestSysex = 16u << 20;
+
     explicit ReceivePath(QObject* parent = nullptr);
 
     // The parser entry point (midisr::parsemidimb3 in the panel). GUI thread.
@@ -36,6 +45,8 @@ public:
 
 private:
     void drain();
+    // Queues one block as it is to go; false when a queued call was pending already.
+    bool queue(std::vector<std::uint8_t> bytes, std::int64_t at);
 
     Sink sink;
     std::uint64_t count = 0;
@@ -49,6 +60,12 @@ private:
     std::vector<Block> arrived;
     bool callPending = false;
     std::uint64_t calls = 0;
+
+    // The message being put together, on the service's thread; its own lock, as more than one
+    // service may deliver (the simulated unit beside a real one).
+    std::mutex assemblyLock;
+    std::vector<std::uint8_t> assembly;
+    bool assembling = false;
 
     // The batch being handed over (GUI thread only).
     std::deque<Block> batch;

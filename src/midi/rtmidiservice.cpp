@@ -4,6 +4,15 @@
 #if defined(RX9_WITH_JACK)
 #include <jack/jack.h>
 #endif
+#if defined(RX9_WITH_ALSA)
+#include "midi/alsaannounce.h"
+#else
+// Built without ALSA's library: ALSA's ports are only listed by the timer.
+class AlsaAnnounce {
+public:
+    bool open(std::shared_ptr<MidiService::NoticeSlot>) { return false; }
+};
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,18 +53,33 @@ GivenUp& givenUp() {
 } // namespace
 
 #if defined(RX9_WITH_JACK)
-// One quiet client on the JACK server, there only to learn that the server went away: RtMidi
-// gives no notice of it, and a client of a stopped server must not be called again.
+// One quiet client on the JACK server, there to learn that the server went away (RtMidi gives no
+// notice of it, and a client of a stopped server must not be called again), to hear the server
+// announce ports that come and go, and to list the MIDI ports in one call per side from any
+// thread.
 class JackWatch {
 public:
-    // False when no server answers.
-    bool open() {
+    // False when no server answers. notices is called on JACK's own thread.
+    bool open(std::shared_ptr<MidiService::NoticeSlot> notices) {
+        noticeTo = std::move(notices);
         jack_status_t status{};
         client = jack_client_open("rx9watch", JackNoStartServer, &status);
         if (!client) return false;
         // Called on JACK's own thread when the server stops or drops the client.
         jack_on_shutdown(
-            client, [](void* self) { static_cast<JackWatch*>(self)->gone = true; }, this);
+            client,
+            [](void* self) {
+                auto* w = static_cast<JackWatch*>(self);
+                w->gone = true;
+                w->noticeTo->call();
+            },
+            this);
+        jack_set_port_registration_callback(
+            client,
+            [](jack_port_id_t, int, void* self) {
+                static_cast<JackWatch*>(self)->noticeTo->call();
+            },
+            this);
         if (jack_activate(client) != 0) {
             jack_client_close(client);
             client = nullptr;
@@ -64,6 +88,19 @@ public:
         return true;
     }
     bool serverGone() const { return gone; }
+    // The full names of the MIDI ports others read from (sources: their outputs) or write to;
+    // nothing once the server has gone.
+    std::optional<std::vector<std::string>> ports(bool sources) const {
+        if (!client || gone) return std::nullopt;
+        const char** names = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE,
+                                            sources ? JackPortIsOutput : JackPortIsInput);
+        std::vector<std::string> out;
+        if (!names) return out;
+        for (const char** n = names; *n; ++n)
+            out.emplace_back(*n);
+        jack_free(names);
+        return out;
+    }
     ~JackWatch() {
         // A client of a server that has gone is left alone: libjack must not be called on it.
         if (client && !gone) jack_client_close(client);
@@ -72,13 +109,15 @@ public:
 private:
     jack_client_t* client = nullptr;
     std::atomic<bool> gone{false};
+    std::shared_ptr<MidiService::NoticeSlot> noticeTo;
 };
 #else
 // Built without JACK's library: no watch, so a stopped server is noticed through RtMidi alone.
 class JackWatch {
 public:
-    bool open() { return false; }
+    bool open(std::shared_ptr<MidiService::NoticeSlot>) { return false; }
     bool serverGone() const { return false; }
+    std::optional<std::vector<std::string>> ports(bool) const { return std::nullopt; }
 };
 #endif
 
@@ -123,6 +162,38 @@ portnames::Suffix suffixOf(RtMidi::Api api) {
     }
 }
 
+// RtMidi's objects report through this where they would otherwise print; the listing's own
+// objects have nothing to tell.
+void quietError(RtMidiError::Type, const std::string&, void*) {}
+
+// One API's port names on one side: through the JACK watch's one call where there is one,
+// otherwise through RtMidi's object, name by name. Nothing when the JACK server went.
+std::optional<std::vector<std::string>> portNames(RtMidi::Api api, const JackWatch* jack,
+                                                  RtMidi* rt, bool inputs) {
+    if (api == RtMidi::UNIX_JACK && jack) return jack->ports(inputs);
+    std::vector<std::string> names;
+    if (!rt) return names;
+    const unsigned count = rt->getPortCount();
+    for (unsigned i = 0; i < count; ++i)
+        names.push_back(rt->getPortName(i));
+    return names;
+}
+
+// The endpoints of one API's names, the client's own ports left out.
+void addEndpoints(std::size_t k, RtMidi::Api api, const std::vector<std::string>& names,
+                  const std::string& clientName, const std::string& inPort,
+                  const std::string& outPort, std::vector<MidiEndpointInfo>& out,
+                  std::vector<RtMidiService::Listed>& listed) {
+    for (const std::string& serviceName : names) {
+        if (serviceName.empty()) continue; // vanished while listing
+        MidiEndpointInfo info =
+            portnames::fromServiceName(serviceName, RtMidi::getApiDisplayName(api), suffixOf(api));
+        if (portnames::isOwnPort(info, clientName, inPort, outPort)) continue;
+        listed.push_back({k, serviceName});
+        out.push_back(std::move(info));
+    }
+}
+
 std::vector<RtMidi::Api> compiledApis() {
     std::vector<RtMidi::Api> apis;
     RtMidi::getCompiledApi(apis);
@@ -130,6 +201,36 @@ std::vector<RtMidi::Api> compiledApis() {
 }
 
 } // namespace
+
+// The RtMidi objects the listing thread lists the APIs other than JACK with: made there at first
+// use, used only there (one listing at a time), so they never meet the service's own objects.
+struct RtMidiService::OtherListers {
+    std::mutex lock;
+    std::vector<RtMidi::Api> apis;
+    std::string clientName;
+    std::vector<std::unique_ptr<RtMidiIn>> in;
+    std::vector<std::unique_ptr<RtMidiOut>> out;
+
+    RtMidi* object(std::size_t k, bool input) {
+        if (in.size() < apis.size()) {
+            in.resize(apis.size());
+            out.resize(apis.size());
+        }
+        try {
+            if (input && !in[k]) {
+                in[k] = std::make_unique<RtMidiIn>(apis[k], clientName + " list");
+                in[k]->setErrorCallback(quietError, nullptr);
+            }
+            if (!input && !out[k]) {
+                out[k] = std::make_unique<RtMidiOut>(apis[k], clientName + " list");
+                out[k]->setErrorCallback(quietError, nullptr);
+            }
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+        return input ? static_cast<RtMidi*>(in[k].get()) : out[k].get();
+    }
+};
 
 RtMidiService::RtMidiService() : RtMidiService(compiledApis()) {}
 
@@ -158,6 +259,8 @@ void RtMidiService::release() {
     // Destroying an RtMidiIn stops its thread (or JACK client), so no callback outlives it.
     apis.clear();
     jackWatch.reset();
+    alsaAnnounce.reset();
+    otherListers.reset();
     listedSources.clear();
     listedDestinations.clear();
     inApi.reset();
@@ -170,8 +273,8 @@ bool RtMidiService::createClient(const std::string& name) {
     for (RtMidi::Api api : wanted) {
         if (!apiCanOpen(api)) continue;
         if (api == RtMidi::UNIX_JACK) {
-            auto watch = std::make_unique<JackWatch>();
-            if (!watch->open()) continue;
+            auto watch = std::make_shared<JackWatch>();
+            if (!watch->open(noticeSlot())) continue;
             jackWatch = std::move(watch);
         }
         try {
@@ -183,11 +286,19 @@ bool RtMidiService::createClient(const std::string& name) {
             a.in->ignoreTypes(false, false, false);
             a.in->setCallback(&RtMidiService::onMessage, this);
             apis.push_back(std::move(a));
+            if (api == RtMidi::LINUX_ALSA) {
+                auto announce = std::make_unique<AlsaAnnounce>();
+                if (announce->open(noticeSlot())) alsaAnnounce = std::move(announce);
+            }
         } catch (const RtMidiError&) {
             // This API cannot open here; the others still can.
         } catch (const std::exception&) {
         }
     }
+    otherListers = std::make_shared<OtherListers>();
+    otherListers->clientName = name;
+    for (const auto& a : apis)
+        otherListers->apis.push_back(a.api);
     return !apis.empty();
 }
 
@@ -224,17 +335,10 @@ std::vector<MidiEndpointInfo> RtMidiService::list(bool inputs, std::vector<Liste
     std::vector<MidiEndpointInfo> out;
     for (std::size_t k = 0; k < apis.size(); ++k) {
         if (apiGone(k)) continue;
-        RtMidi& port = inputs ? static_cast<RtMidi&>(*apis[k].in) : *apis[k].out;
-        const unsigned count = port.getPortCount();
-        for (unsigned i = 0; i < count; ++i) {
-            const std::string serviceName = port.getPortName(i);
-            if (serviceName.empty()) continue; // vanished while listing
-            MidiEndpointInfo info = portnames::fromServiceName(
-                serviceName, RtMidi::getApiDisplayName(apis[k].api), suffixOf(apis[k].api));
-            if (portnames::isOwnPort(info, clientName, inPortName, outPortName)) continue;
-            listed.push_back({k, serviceName});
-            out.push_back(std::move(info));
-        }
+        RtMidi* port = inputs ? static_cast<RtMidi*>(apis[k].in.get()) : apis[k].out.get();
+        const auto names = portNames(apis[k].api, jackWatch.get(), port, inputs);
+        if (names)
+            addEndpoints(k, apis[k].api, *names, clientName, inPortName, outPortName, out, listed);
     }
     return out;
 }
@@ -247,8 +351,66 @@ std::vector<MidiEndpointInfo> RtMidiService::destinations() {
     return list(false, listedDestinations);
 }
 
+MidiService::Lister RtMidiService::lister() {
+    if (apis.empty()) return {};
+    std::vector<RtMidi::Api> kinds;
+    for (const auto& a : apis)
+        kinds.push_back(a.api);
+    return [kinds, jack = jackWatch, others = otherListers, client = clientName,
+            inPort = inPortName, outPort = outPortName]() -> std::optional<MidiListing> {
+        auto record = std::make_shared<Record>();
+        MidiListing l;
+        std::lock_guard<std::mutex> g(others->lock);
+        for (bool inputs : {true, false})
+            for (std::size_t k = 0; k < kinds.size(); ++k) {
+                const bool viaJack = kinds[k] == RtMidi::UNIX_JACK && jack;
+                if (viaJack && jack->serverGone()) continue;
+                const auto names = portNames(kinds[k], jack.get(),
+                                             viaJack ? nullptr : others->object(k, inputs), inputs);
+                if (!names) return std::nullopt;
+                addEndpoints(k, kinds[k], *names, client, inPort, outPort,
+                             inputs ? l.sources : l.destinations,
+                             inputs ? record->sources : record->destinations);
+            }
+        l.record = record;
+        return l;
+    };
+}
+
+void RtMidiService::adopt(const MidiListing& listing) {
+    const auto* record = static_cast<const Record*>(listing.record.get());
+    if (!record) return;
+    listedSources = record->sources;
+    listedDestinations = record->destinations;
+}
+
+// Every open API must announce: JACK through the watch's client, ALSA through its announce
+// port.
+bool RtMidiService::announcesPorts() const {
+    if (apis.empty()) return false;
+    // A JACK server that is not there yet announces nothing: the slow listing looks for it.
+    const bool jackWanted =
+        std::find(wanted.begin(), wanted.end(), RtMidi::UNIX_JACK) != wanted.end();
+    if (jackWanted && (!jackWatch || jackWatch->serverGone())) return false;
+    for (const auto& a : apis) {
+        if (a.api == RtMidi::UNIX_JACK && jackWatch && !jackWatch->serverGone()) continue;
+        if (a.api == RtMidi::LINUX_ALSA && alsaAnnounce) continue;
+        return false;
+    }
+    return true;
+}
+
 // Ports are opened by their full name: the service's numbering may have moved since listing.
-std::optional<unsigned> RtMidiService::findPort(RtMidi& port, const std::string& serviceName) {
+// The JACK watch's listing gives the number at once (RtMidi lists in the server's order), checked
+// against RtMidi's own name for it; otherwise RtMidi is asked name by name.
+std::optional<unsigned> RtMidiService::findPort(RtMidi& port, std::size_t api, bool input,
+                                                const std::string& serviceName) {
+    if (apis[api].api == RtMidi::UNIX_JACK && jackWatch)
+        if (const auto names = jackWatch->ports(input)) {
+            const auto at = std::find(names->begin(), names->end(), serviceName);
+            const auto i = static_cast<unsigned>(at - names->begin());
+            if (at != names->end() && port.getPortName(i) == serviceName) return i;
+        }
     const unsigned count = port.getPortCount();
     for (unsigned i = 0; i < count; ++i)
         if (port.getPortName(i) == serviceName) return i;
@@ -263,7 +425,7 @@ int RtMidiService::openListed(bool input, std::size_t index, std::optional<std::
     const Listed& l = listed[index];
     if (apiGone(l.api)) return errorCodeBase + RtMidiError::DRIVER_ERROR;
     RtMidi& rt = input ? static_cast<RtMidi&>(*apis[l.api].in) : *apis[l.api].out;
-    const auto port = findPort(rt, l.serviceName);
+    const auto port = findPort(rt, l.api, input, l.serviceName);
     if (!port) return errorCodeBase + RtMidiError::INVALID_DEVICE;
     lastCode = 0;
     rt.openPort(*port, input ? inPortName : outPortName);

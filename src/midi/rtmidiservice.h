@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class AlsaAnnounce;
 class JackWatch;
 
 class RtMidiService : public MidiService {
@@ -31,6 +32,13 @@ public:
     int createInputPort(const std::string& name) override;
     std::vector<MidiEndpointInfo> sources() override;
     std::vector<MidiEndpointInfo> destinations() override;
+    // Lists through the JACK watch's client (one call per side) and, for the other APIs,
+    // through RtMidi objects of the listing thread's own.
+    Lister lister() override;
+    void adopt(const MidiListing& listing) override;
+    // True while every API open announces its ports (JACK, and ALSA's sequencer) and a JACK
+    // server that is wanted is there.
+    bool announcesPorts() const override;
     int connectSource(std::size_t index) override;
     void disconnectSource() override;
     int openDestination(std::size_t index) override;
@@ -49,13 +57,22 @@ private:
         std::unique_ptr<RtMidiIn> in;
         std::unique_ptr<RtMidiOut> out;
     };
+
+public:
     struct Listed {
         std::size_t api;
         std::string serviceName;
     };
+    struct Record {
+        std::vector<Listed> sources;
+        std::vector<Listed> destinations;
+    };
+    struct OtherListers;
 
+private:
     std::vector<MidiEndpointInfo> list(bool inputs, std::vector<Listed>& listed);
-    static std::optional<unsigned> findPort(RtMidi& port, const std::string& serviceName);
+    std::optional<unsigned> findPort(RtMidi& port, std::size_t api, bool input,
+                                     const std::string& serviceName);
     int openListed(bool input, std::size_t index, std::optional<std::size_t>& openApi);
     void release();
     // True for an API whose server has gone: its RtMidi objects must not be called any more.
@@ -76,5 +93,7 @@ private:
     std::string inPortName = "inport";
     std::string outPortName = "outport";
     std::atomic<int> lastCode{0};
-    std::unique_ptr<JackWatch> jackWatch;
+    std::shared_ptr<JackWatch> jackWatch;
+    std::unique_ptr<AlsaAnnounce> alsaAnnounce;
+    std::shared_ptr<OtherListers> otherListers;
 };

@@ -56,6 +56,15 @@ int SimulatedMidiService::createInputPort(const std::string&) {
 std::vector<MidiEndpointInfo> SimulatedMidiService::sources() {
     return {{portName, portName, "", true}};
 }
+MidiService::Lister SimulatedMidiService::lister() {
+    return []() -> std::optional<MidiListing> {
+        MidiListing l;
+        l.sources = {{portName, portName, "", true}};
+        l.destinations = l.sources;
+        return l;
+    };
+}
+
 std::vector<MidiEndpointInfo> SimulatedMidiService::destinations() {
     return {{portName, portName, "", true}};
 }

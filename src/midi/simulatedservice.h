@@ -24,6 +24,9 @@ public:
     int createInputPort(const std::string& name) override;
     std::vector<MidiEndpointInfo> sources() override;
     std::vector<MidiEndpointInfo> destinations() override;
+    // Its one port never comes or goes: listed anywhere, and nothing to announce.
+    Lister lister() override;
+    bool announcesPorts() const override { return true; }
     int connectSource(std::size_t index) override;
     void disconnectSource() override;
     int openDestination(std::size_t index) override;

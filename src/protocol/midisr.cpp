@@ -60,9 +60,13 @@ void midisr::parsesyscommon(const ByteBuffer& block) {
     case 0xF0:
         if (block.size() < 4) {
             sysxstart(block);
-        } else {
+        } else if (block[1] == 0x7E) {
+            // A reply is unpacked in place: into a copy, the block stays as it came.
             ByteBuffer message = block;
             parsesysx(message, static_cast<std::int32_t>(message.size()));
+        } else {
+            // Nothing else is changed: a long message is not copied once more.
+            parseUnchanged(block, static_cast<std::int32_t>(block.size()));
         }
         break;
     case 0xF7:
@@ -165,11 +169,6 @@ void midisr::parsesysx(ByteBuffer& mb, std::int32_t length) {
     };
 
     switch (family) {
-    case 0x00:
-        return;
-    case 0x7D:
-        m7d.parsemidi7d(mb, static_cast<std::int32_t>(len), arrivalNs);
-        return;
     case 0x7E: {
         const int code = end > 3 ? mb[3] : -1;
         if (code == unitcmd::code(unitcmd::Reply::ignored)) return;
@@ -182,6 +181,27 @@ void midisr::parsesysx(ByteBuffer& mb, std::int32_t length) {
         r.traffic(std::move(e));
         return;
     }
+    default:
+        parseUnchanged(mb, length);
+        return;
+    }
+}
+
+// The families whose messages are read as they came: 0x00 ignored, 0x7D GPO reports, 0x7F
+// real-time universal messages, any other listed only.
+void midisr::parseUnchanged(const ByteBuffer& mb, std::int32_t length) {
+    const std::size_t len = sysexbody::messageLength(mb, length);
+    const std::size_t end = sysexbody::bodyEnd(mb, length);
+    const int family = end > 1 ? mb[1] : -1;
+    const auto entry = [&] {
+        return monitor::inbound(monitor::Form::sysex, std::span(mb.data(), len), arrivalNs);
+    };
+    switch (family) {
+    case 0x00:
+        return;
+    case 0x7D:
+        m7d.parsemidi7d(mb, static_cast<std::int32_t>(len), arrivalNs);
+        return;
     case 0x7F: {
         monitor::Entry e = entry();
         if (end > 3 && mb[3] == 0x01) fullFrame(mb, end);

@@ -104,6 +104,7 @@ private:
     void assembledEnd();
     void restartAssembly();
     void decodeReply(ByteBuffer& mb, std::size_t end);
+    void parseUnchanged(const ByteBuffer& mb, std::int32_t length);
     void fullFrame(const ByteBuffer& mb, std::size_t end);
     void send7e(std::uint8_t code, std::initializer_list<std::uint8_t> data);
     // Shows why tc cannot be sent and returns true when its hours lie above 23.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -84,6 +85,30 @@ TEST(JackEndToEnd, ListsThePeerByStableNamesAndNeverThePanelsOwnPorts) {
         for (const auto& e : list)
             EXPECT_FALSE(portnames::isOwnPort(e, "CoreMIDI", "inport", "outport"))
                 << portnames::displayName(e);
+
+    // The listing of the watch's thread names every port as RtMidi does, and the ports it
+    // names open: the peer's, found by its name in that listing.
+    const auto names = [](const std::vector<MidiEndpointInfo>& list) {
+        std::vector<std::string> out;
+        for (const auto& e : list)
+            out.push_back(portnames::displayName(e));
+        return out;
+    };
+    const auto elsewhere = svc.lister()();
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(names(elsewhere->sources), names(svc.sources()));
+    EXPECT_EQ(names(elsewhere->destinations), names(svc.destinations()));
+    RtMidiIn own(RtMidi::UNIX_JACK, "rx9listcheck");
+    std::vector<std::string> rtNames;
+    for (unsigned i = 0; i < own.getPortCount(); ++i)
+        rtNames.push_back(own.getPortName(i));
+    for (const auto& n : names(elsewhere->sources))
+        EXPECT_NE(std::find(rtNames.begin(), rtNames.end(), n), rtNames.end()) << n;
+    svc.adopt(*elsewhere);
+    const auto list = names(elsewhere->sources);
+    const auto at = std::find(list.begin(), list.end(), peer.source());
+    ASSERT_NE(at, list.end());
+    EXPECT_EQ(svc.connectSource(static_cast<std::size_t>(at - list.begin())), 0);
 }
 
 TEST(JackEndToEnd, ReopensSavedPortsAndSendsARequestByteForByte) {

@@ -138,7 +138,7 @@ void measureReturn(JackPanel& panel, Clock::time_point back, const char* what) {
     ASSERT_TRUE(panel.nextReply()) << what << ": the poll got no reply after the return";
     const qint64 replied = msSince(back);
     std::cout << "[ reconnect ] " << what << ": reopened after " << reopened
-              << " ms, first poll reply after " << replied << " ms\n";
+              << " ms (goal 250 ms), first poll reply after " << replied << " ms\n";
     EXPECT_LE(reopened, 2000) << what;
 }
 
@@ -161,6 +161,10 @@ TEST(JackReconnect, AUnitWhoseClientGoesAndComesBackIsReopenedAndPolledAgain) {
         // The unit's state is asked for again: the revision request is the last of it.
         EXPECT_TRUE(waitFor([&] { return unit->got(0x11); }));
         EXPECT_EQ(panel.rig.host.midiok.back(), true);
+        // The server's notice started a listing on the link's own thread; the timer is only
+        // the slow fallback.
+        EXPECT_GE(panel.link().listingsApplied(), static_cast<std::uint64_t>(run));
+        EXPECT_EQ(panel.link().watchClock().interval(), MidiLink::slowWatchPeriodMs);
         if (run < 3) {
             unit.reset();
             ASSERT_TRUE(waitFor([&] { return panel.bothLost(); }));

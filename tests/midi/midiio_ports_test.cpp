@@ -351,18 +351,19 @@ TEST_F(MidiPorts, KeysAndListsFollowLostAndReturningPorts) {
     EXPECT_EQ(w->link().selectedRow(true), 2);
 }
 
-TEST_F(MidiPorts, ReceivedBlocksReachTheParserUnchangedAndInOrder) {
+// A SysEx that comes in pieces reaches the parser whole; an empty delivery is nothing.
+TEST_F(MidiPorts, ReceivedBlocksReachTheParserInOrderWithASysexWhole) {
     svc->addSource({"M", "in", ""});
     w->link().Refreshmidi();
     svc->feed(0, bytes({0xF0, 0x7E, 0x7F}));
     svc->feed(0, {});
     svc->feed(0, bytes({0x21, 0x06, 0x01}));
     svc->feed(0, bytes({0x02, 0xF7}));
+    svc->feed(0, bytes({0xF1, 0x12}));
     EXPECT_TRUE(proto.calls.empty()); // nothing before the GUI thread's turn
     QCoreApplication::processEvents();
-    EXPECT_EQ(proto.calls,
-              (std::vector<std::string>{"parsemidimb3 F0 7E 7F ", "parsemidimb3 21 06 01 ",
-                                        "parsemidimb3 02 F7 "}));
+    EXPECT_EQ(proto.calls, (std::vector<std::string>{"parsemidimb3 F0 7E 7F 21 06 01 02 F7 ",
+                                                     "parsemidimb3 F1 12 "}));
 }
 
 TEST_F(MidiPorts, BlocksFromTheServiceThreadKeepTheirOrder) {

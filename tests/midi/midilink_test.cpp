@@ -177,6 +177,131 @@ TEST_F(Link, ABlockTheParserFailsOnDoesNotDropTheRestOfItsBatch) {
                                                        "parsemidimb3 FA ", "parsemidimb3 FB "}));
 }
 
+// A system-exclusive message that arrives in pieces reaches the parser whole, in one block,
+// stamped with the arrival of its last piece; real-time bytes between the pieces go first.
+TEST_F(Link, PiecesOfASysexReachTheParserAsOneMessage) {
+    using Blocks = std::vector<std::vector<std::uint8_t>>;
+    struct Case {
+        const char* what;
+        Blocks pieces;
+        std::vector<std::string> parsed;
+    };
+    const std::vector<Case> cases{
+        {"three pieces and a clock between them",
+         {{0xF0, 0x7E, 0x7F},
+          {0x21, 0x06, 0x01},
+          {0xF8},
+          {0x02, 0x03, 0x04, 0x05, 0x06, 0x00, 0xF7}},
+         {"parsemidimb3 F8 ", "parsemidimb3 F0 7E 7F 21 06 01 02 03 04 05 06 00 F7 "}},
+        {"the end alone", {{0xF0, 0x7D, 0x7F, 0x09}, {0xF7}}, {"parsemidimb3 F0 7D 7F 09 F7 "}},
+        {"another message cuts it short: the part goes on as it came",
+         {{0xF0, 0x7E, 0x7F}, {0x21}, {0xF1, 0x12}},
+         {"parsemidimb3 F0 7E 7F 21 ", "parsemidimb3 F1 12 "}},
+        {"what follows the end in the same piece goes on by itself",
+         {{0xF0, 0x7E}, {0x7F, 0x7F, 0x00, 0xF7, 0xF8}},
+         {"parsemidimb3 F0 7E 7F 7F 00 F7 ", "parsemidimb3 F8 "}},
+        {"whole messages and data without a start pass as they are",
+         {{0xF0, 0x7E, 0x7F, 0x7F, 0x00, 0xF7}, {0x10, 0x20}, {0xF7}},
+         {"parsemidimb3 F0 7E 7F 7F 00 F7 ", "parsemidimb3 10 20 ", "parsemidimb3 F7 "}},
+    };
+    for (const Case& c : cases) {
+        proto.calls.clear();
+        proto.arrivals.clear();
+        std::int64_t beforeLast = 0;
+        for (const auto& piece : c.pieces) {
+            beforeLast = monotonic::nowNs();
+            ASSERT_TRUE(svc->feed(0, piece)) << c.what;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(proto.calls, c.parsed) << c.what;
+        if (!proto.arrivals.empty()) {
+            EXPECT_GE(proto.arrivals.back(), beforeLast) << c.what;
+        }
+    }
+
+    // A message of a megabyte in pieces of a kilobyte: one block for the parser.
+    proto.calls.clear();
+    std::vector<std::uint8_t> whole(1 << 20, 0x55);
+    whole.front() = 0xF0;
+    whole.back() = 0xF7;
+    const std::uint64_t callsBefore = link->receiveCalls();
+    for (std::size_t at = 0; at < whole.size(); at += 1024)
+        ASSERT_TRUE(
+            svc->feed(0, std::vector<std::uint8_t>(whole.begin() + at, whole.begin() + at + 1024)));
+    EXPECT_EQ(link->receiveCalls() - callsBefore, 1u);
+    struct Sizes : ProtocolRecorder {
+        std::vector<std::size_t> sizes;
+        void parsemidimb3(const ByteBuffer& mb, std::int64_t) override {
+            sizes.push_back(mb.size());
+            if (mb.size() == (1u << 20)) whole = mb.vec();
+        }
+        std::vector<std::uint8_t> whole;
+    } sizes;
+    link->setProtocol(&sizes);
+    QCoreApplication::processEvents();
+    link->setProtocol(&proto);
+    EXPECT_EQ(sizes.sizes, std::vector<std::size_t>{1u << 20});
+    EXPECT_EQ(sizes.whole, whole);
+
+    // A message that never ends is not held without bound: past the longest one put together
+    // what is there goes on, and the rest follows in its pieces.
+    sizes.sizes.clear();
+    link->setProtocol(&sizes);
+    const std::vector<std::uint8_t> piece(1 << 20, 0x22);
+    ASSERT_TRUE(svc->feed(0, {0xF0, 0x43}));
+    const std::size_t pieces = ReceivePath::longestSysex / piece.size() + 2;
+    for (std::size_t i = 0; i < pieces; ++i)
+        ASSERT_TRUE(svc->feed(0, piece));
+    QCoreApplication::processEvents();
+    link->setProtocol(&proto);
+    // The start and as many pieces as fit with it, then each piece on its own.
+    const std::size_t held = ReceivePath::longestSysex / piece.size() - 1;
+    std::vector<std::size_t> expected{2 + held * piece.size()};
+    expected.resize(1 + pieces - held, piece.size());
+    EXPECT_EQ(sizes.sizes, expected);
+}
+
+// Where the service lists on another thread the watch takes its listing there: a notice of the
+// MIDI system starts it, only the result comes back, and the timer is only a slow fallback.
+TEST_F(Link, TheWatchListsOnItsOwnThreadWhenTheSystemAnnouncesAPort) {
+    svc->listsElsewhere = true;
+    auto waitApplied = [this](std::uint64_t n) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (link->listingsApplied() < n && std::chrono::steady_clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        return link->listingsApplied() >= n;
+    };
+    svc->removeDestination(0);
+    svc->announce();
+    EXPECT_TRUE(link->outputOpen()) << "nothing changes before the listing comes back";
+    ASSERT_TRUE(waitApplied(1));
+    EXPECT_EQ(link->state(false), MidiLink::PortState::Lost);
+    EXPECT_EQ(outRows.back(), "outport: lost RX-9:MIDI");
+    EXPECT_EQ(link->watchClock().interval(), MidiLink::slowWatchPeriodMs);
+
+    svc->addDestination({"Other", "out", ""});
+    svc->addDestination({"RX-9", "MIDI", ""});
+    svc->announce();
+    ASSERT_TRUE(waitApplied(2));
+    EXPECT_TRUE(link->outputOpen());
+    EXPECT_EQ(svc->openDestinationIndex, 1u);
+    EXPECT_EQ(link->portNames(false), (QStringList{"Other:out", "RX-9:MIDI"}));
+    link->outlong(revisionRequest);
+    EXPECT_EQ(svc->destination(1).received.size(), 1u);
+
+    // A listing overtaken by one taken here meanwhile is dropped: its ports are old news.
+    link->watchSoon();
+    svc->removeDestination(1);
+    link->watch();
+    ASSERT_EQ(link->state(false), MidiLink::PortState::Lost);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(link->listingsApplied(), 2u);
+    EXPECT_EQ(link->state(false), MidiLink::PortState::Lost);
+    EXPECT_EQ(link->portNames(false), QStringList{"Other:out"});
+}
+
 TEST_F(Link, AServiceThatStopsIsWaitedForAndJoinedAgain) {
     svc->stopService();
     link->watch();
@@ -244,6 +369,81 @@ TEST_F(Link, SilenceIsReportedAfterThreeSecondsAndClearedByTheNextReply) {
     link->checkSilence();
     EXPECT_FALSE(link->unitSilent());
     EXPECT_EQ(link->msSinceReply(), 2999);
+}
+
+// The silence is found by one timer set for the moment it would begin, not by a poll: a reply
+// that came meanwhile only moves that moment, and a pause stops the timer.
+TEST_F(Link, TheSilenceTimerIsSetForTheDeadlineAndFollowsTheReplies) {
+    const QTimer& deadline = link->silenceDeadline();
+    EXPECT_TRUE(deadline.isSingleShot());
+    ASSERT_TRUE(deadline.isActive());
+    EXPECT_EQ(deadline.interval(), MidiLink::silenceMs);
+
+    // A reply at 1000 ms: the timer is left alone; when it fires at 3000 ms it is set again for
+    // the 1000 ms still to go.
+    clock = 1000;
+    ASSERT_TRUE(svc->feed(0, bytes({0xF0, 0x7E, 0x7F, 0x7F, 0x00, 0xF7})));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(deadline.interval(), MidiLink::silenceMs);
+    clock = 3000;
+    link->checkSilence();
+    EXPECT_FALSE(link->unitSilent());
+    EXPECT_TRUE(deadline.isActive());
+    EXPECT_EQ(deadline.interval(), 1000);
+
+    // The timer itself ends the wait: run it for real, 5 ms before the deadline.
+    clock = 3995;
+    link->checkSilence();
+    ASSERT_EQ(deadline.interval(), 5);
+    clock = 4000;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!link->unitSilent() && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(link->unitSilent());
+    EXPECT_FALSE(deadline.isActive()) << "nothing to wait for while silent";
+
+    // The next reply ends the silence and sets the timer again; a closed port stops it.
+    clock = 5000;
+    ASSERT_TRUE(svc->feed(0, bytes({0xF0, 0x7E, 0x7F, 0x7F, 0x00, 0xF7})));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(link->unitSilent());
+    EXPECT_TRUE(deadline.isActive());
+    EXPECT_EQ(deadline.interval(), MidiLink::silenceMs);
+    link->close(true);
+    EXPECT_FALSE(deadline.isActive());
+    // The poll's tick sees a pause nobody announced (the unit information window) and stops it.
+    link->openSelected(true);
+    EXPECT_TRUE(deadline.isActive());
+    link->fupdate = true;
+    clock = 8000;
+    link->t1_Action();
+    EXPECT_FALSE(deadline.isActive());
+    link->fupdate = false;
+    clock = 9000;
+    link->t1_Action();
+    ASSERT_TRUE(deadline.isActive()) << "the poll goes on: an answer is due again";
+    EXPECT_EQ(deadline.interval(), 2000) << "the pause restarted the clock";
+}
+
+// The main window hears of the ports' state when it changes, not for every message sent.
+TEST_F(Link, ThePortsStateIsReportedOnlyWhenItChanges) {
+    for (int i = 0; i < 5; ++i)
+        link->outlong(revisionRequest);
+    EXPECT_EQ(host.midiok, std::vector<bool>{true});
+    svc->removeDestination(0);
+    link->watch();
+    link->outlong(revisionRequest);
+    link->reportMidiok();
+    EXPECT_EQ(host.lost, 1);
+    svc->addDestination({"RX-9", "MIDI", ""});
+    link->watch();
+    link->outlong(revisionRequest);
+    EXPECT_EQ(host.midiok, (std::vector<bool>{true, true}));
+    link->close(true);
+    link->outlong(revisionRequest);
+    link->outlong(revisionRequest);
+    EXPECT_EQ(host.midiok, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(host.lost, 1);
 }
 
 // Without requests going out no answer is due: a paused poll, a closed or lost port.
@@ -416,6 +616,45 @@ TEST(ServiceChain, ListsTheSecondServiceLastAndRoutesEachSideToItsOwner) {
     link.Refreshmidi();
     EXPECT_EQ(link.portNames(true), QStringList{"RX-9 Simulator:RX-9 Simulator"});
     EXPECT_TRUE(link.inputOpen());
+}
+
+// A listing of the chain taken on the link's thread keeps each part's endpoints with their
+// owner: after the real service gained a port ahead of the simulated unit, the unit's ports
+// still reach the simulated service.
+TEST(ServiceChain, AListingFromTheLinksThreadKeepsEachEndpointWithItsService) {
+    coreApp();
+    auto realPorts = std::make_unique<InProcessMidiService>();
+    auto simulated = std::make_unique<InProcessMidiService>();
+    InProcessMidiService* real = realPorts.get();
+    InProcessMidiService* sim = simulated.get();
+    real->listsElsewhere = sim->listsElsewhere = true;
+    sim->addSource({"RX-9 Simulator", "RX-9 Simulator", "", true});
+    sim->addDestination({"RX-9 Simulator", "RX-9 Simulator", "", true});
+    PrefsRecorder prefs;
+    MidiLink link(std::make_unique<MidiServiceChain>(std::move(realPorts), std::move(simulated)),
+                  prefs);
+    link.start();
+    ASSERT_TRUE(link.inputOpen() && link.outputOpen());
+
+    // The simulated unit goes (its source only) while the real service gains a port.
+    sim->removeSource(0);
+    real->addSource({"RX-9", "MIDI", ""});
+    link.watchSoon();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (link.listingsApplied() < 1 && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_EQ(link.listingsApplied(), 1u);
+    EXPECT_EQ(link.state(true), MidiLink::PortState::Lost);
+    EXPECT_EQ(link.watchClock().interval(), MidiLink::slowWatchPeriodMs);
+
+    sim->addSource({"RX-9 Simulator", "RX-9 Simulator", "", true});
+    link.watchSoon();
+    while (link.listingsApplied() < 2 && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_TRUE(link.inputOpen());
+    EXPECT_EQ(link.portNames(true), (QStringList{"RX-9:MIDI", "RX-9 Simulator:RX-9 Simulator"}));
+    EXPECT_EQ(sim->connectedSource, 0u);
+    EXPECT_FALSE(real->connectedSource);
 }
 
 } // namespace
