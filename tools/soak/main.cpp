@@ -360,7 +360,12 @@ int main(int argc, char** argv) {
     sampler.start();
     app.exec();
 
-    RunEnd end{&totals, &prober, &ruler, &runSampler, &check};
+    RunEnd end;
+    end.totals = &totals;
+    end.prober = &prober;
+    end.ruler = &ruler;
+    end.sampler = &runSampler;
+    end.check = &check;
     end.runStartNs = runStartNs;
     // The first minute (or tenth of a short run) settles the heap, the caches and the windows.
     end.growth = soakstats::memoryGrowth(totals.samples, std::min(60.0, o.minutes * 6.0));

@@ -40,11 +40,11 @@ void printIntro(double minutes, int sampleMs, std::size_t sleepers, long long ru
 
 // Everything the summary reads at the end of the run.
 struct RunEnd {
-    const RunTotals* totals;
-    const StallProber* prober;
-    const MachineRuler* ruler;
-    RunSampler* sampler;
-    FrameCheck* check;
+    const RunTotals* totals = nullptr;
+    const StallProber* prober = nullptr;
+    const MachineRuler* ruler = nullptr;
+    RunSampler* sampler = nullptr;
+    FrameCheck* check = nullptr;
     long long runStartNs = 0; // CLOCK_MONOTONIC when the run began
     soakstats::Growth growth;
     double rowRate = 0;     // rows a second the monitor's receive list gained
