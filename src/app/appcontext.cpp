@@ -116,11 +116,16 @@ void AppContext::start() {
 #endif
     // The launcher goes on screen first; its show handling then creates the other windows
     // and opens the ports (showAndHideMain).
-    flash& first = launcher();
+    // It is mapped before its menu bar is built: measuring the menus' text is the first use of
+    // the fonts, which a new process loads slowly. The bar is in place before the first paint.
+    const bool barLater = !m_launcher;
+    if (barLater) m_launcher = new flash(*m_unit, *this);
     startup::mark("launcher built");
-    first.show();
+    m_launcher->show();
     startup::mark("launcher shown");
-    startup::watchFirstFrame(first, "launcher");
+    if (barLater) addMenuBar(m_launcher);
+    startup::mark("launcher's menu bar");
+    startup::watchFirstFrame(*m_launcher, "launcher");
 }
 
 // Every window shows the same menu bar above its designed area, made of the one set of menus
