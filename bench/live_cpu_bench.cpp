@@ -6,12 +6,13 @@
 // window comes from /proc/PID/stat.
 #include "app/app.h"
 #include "app/appcontext.h"
-#include "midiwindow/midiio.h"
 #include "midi/portnames.h"
 #include "midi/rtmidiservice.h"
+#include "midiwindow/midiio.h"
 #include "unitinfo/flash.h"
 
 #include "childtimer.h"
+#include "spread.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,14 +66,18 @@ int openByName(RtMidi& port, const std::string& name) {
     return -1;
 }
 
-// A bare RtMidi input and output, connected to the simulated unit, that do nothing.
+// A bare RtMidi input and output, connected to the simulated unit; the input's callback only
+// copies what arrives.
 int bare() {
     RtMidiIn in(RtMidi::UNIX_JACK, "bare in");
     RtMidiOut out(RtMidi::UNIX_JACK, "bare out");
     const int i = openByName(in, simOut), o = openByName(out, simIn);
     if (i < 0 || o < 0) return 1;
     in.ignoreTypes(false, false, false);
-    in.setCallback([](double, std::vector<unsigned char>*, void*) {});
+    static std::vector<unsigned char> copy;
+    copy.reserve(1024);
+    in.setCallback(
+        [](double, std::vector<unsigned char>* m, void*) { copy.assign(m->begin(), m->end()); });
     in.openPort(unsigned(i));
     out.openPort(unsigned(o));
     for (;;)
@@ -125,7 +130,8 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--bare") == 0) return bare();
     if (argc >= 2 && std::strcmp(argv[1], "--panel") == 0) return panel(argc, argv);
 
-    const int seconds = argc >= 2 ? std::atoi(argv[1]) : 60;
+    const int seconds = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 30;
+    const int windows = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 5;
     jack_status_t status{};
     jack_client_t* c = jack_client_open("rx9bench", JackNoStartServer, &status);
     if (!c) {
@@ -169,28 +175,43 @@ int main(int argc, char** argv) {
     // Start-up is not measured: every listener is connected and the panel has shown its windows.
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const pid_t watched[] = {thePanel, theBare, dump, sim};
-    double before[4], after[4];
-    for (int i = 0; i < 4; ++i)
-        before[i] = cpuSeconds(watched[i]);
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    for (int i = 0; i < 4; ++i)
-        after[i] = cpuSeconds(watched[i]);
     const char* names[] = {"panel (MIDI window shown)", "bare RtMidi in + out", "jack_midi_dump",
                            "rx9sim (the source)"};
-    double pct[4];
-    std::printf("CPU over %d s of 30 fps MTC + one front-panel reply a second, %% of a core\n",
-                seconds);
-    for (int i = 0; i < 4; ++i) {
-        pct[i] = 100.0 * (after[i] - before[i]) / seconds;
-        std::printf("  %-27s %.2f %%\n", names[i], pct[i]);
+    std::printf("CPU in %d windows of %d s of 30 fps MTC + one front-panel reply a second, "
+                "%% of a core\n",
+                windows, seconds);
+    std::vector<double> pct[4], toBare, toDump;
+    for (int w = 0; w < windows; ++w) {
+        double before[4], after[4];
+        for (int i = 0; i < 4; ++i)
+            before[i] = cpuSeconds(watched[i]);
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        for (int i = 0; i < 4; ++i)
+            after[i] = cpuSeconds(watched[i]);
+        if (before[0] < 0 || after[0] < 0 || after[1] <= before[1] || after[2] <= before[2]) {
+            std::fprintf(stderr, "a listener ended early or used no measurable CPU\n");
+            stopAll();
+            return 1;
+        }
+        std::printf("  window %d:", w + 1);
+        for (int i = 0; i < 4; ++i) {
+            pct[i].push_back(100.0 * (after[i] - before[i]) / seconds);
+            std::printf(" %.2f", pct[i].back());
+        }
+        std::printf("  (panel, bare, jack_midi_dump, rx9sim)\n");
+        toBare.push_back(pct[0].back() / pct[1].back());
+        toDump.push_back(pct[0].back() / pct[2].back());
     }
     stopAll();
-    if (before[0] < 0 || after[0] < 0 || pct[1] <= 0 || pct[2] <= 0) {
-        std::fprintf(stderr, "a listener ended early or used no measurable CPU\n");
-        return 1;
+    std::printf("min / median / max over the windows:\n");
+    for (int i = 0; i < 4; ++i) {
+        const Spread s = spread(pct[i]);
+        std::printf("  %-27s %.2f / %.2f / %.2f %%\n", names[i], s.min, s.median, s.max);
     }
-    std::printf("live CPU ratio panel / bare RtMidi: %.2fx (goal <= 1.3x); panel / "
-                "jack_midi_dump: %.2fx\n",
-                pct[0] / pct[1], pct[0] / pct[2]);
+    const Spread rb = spread(toBare), rd = spread(toDump);
+    std::printf("live CPU ratio panel / bare client, window by window, min/median/max: "
+                "%.2f / %.2f / %.2f (goal <= 1.3)\n",
+                rb.min, rb.median, rb.max);
+    std::printf("panel / jack_midi_dump: %.2f / %.2f / %.2f\n", rd.min, rd.median, rd.max);
     return 0;
 }

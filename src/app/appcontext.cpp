@@ -4,6 +4,7 @@
 
 #include "app/guidewindow.h"
 #include "app/manuals.h"
+#include "app/startuptimeline.h"
 #include "app/windowmenubar.h"
 #include "configedit/configw.h"
 #include "controls/qvpoz.h"
@@ -103,16 +104,28 @@ AppContext::~AppContext() {
 
 void AppContext::start() {
     m_menus = std::make_unique<MenuBar1>(*this);
+    startup::mark("menus");
     prefs.initconfig(QStringLiteral("rx-9"));
     applyWatchSettings();
+    startup::mark("preferences");
     // Old logs go by the retention the preferences hold, not by the default.
     m_showLog->removeOld(QDate::currentDate());
+    startup::mark("old show logs removed");
 #ifdef Q_OS_MACOS
     m_menus->createBar(nullptr); // one bar for the whole application
 #endif
     // The launcher goes on screen first; its show handling then creates the other windows
     // and opens the ports (showAndHideMain).
-    launcher().show();
+    // It is mapped before its menu bar is built: measuring the menus' text is the first use of
+    // the fonts, which a new process loads slowly. The bar is in place before the first paint.
+    const bool barLater = !m_launcher;
+    if (barLater) m_launcher = new flash(*m_unit, *this);
+    startup::mark("launcher built");
+    m_launcher->show();
+    startup::mark("launcher shown");
+    if (barLater) addMenuBar(m_launcher);
+    startup::mark("launcher's menu bar");
+    startup::watchFirstFrame(*m_launcher, "launcher");
 }
 
 // Every window shows the same menu bar above its designed area, made of the one set of menus
@@ -150,6 +163,12 @@ Main& AppContext::main() {
         m_main->setWatchAlert(m_watch->errorUnseen());
         connect(m_watch.get(), &TimecodeWatcher::errorUnseenChanged, m_main, &Main::setWatchAlert);
         connect(m_main, &Main::watchAlertClicked, this, &AppContext::ViewTimecodeLog);
+        // The simulated unit is never taken for the unit: the window says when it is open.
+        const auto showSimulated = [this] {
+            m_main->setSimulated(m_link->simulatedOpen(true) || m_link->simulatedOpen(false));
+        };
+        showSimulated();
+        connect(m_link.get(), &MidiLink::portsChanged, m_main, showSimulated);
     }
     return *m_main;
 }
@@ -413,11 +432,14 @@ void AppContext::setFupdate(bool on) {
 void AppContext::showAndHideMain() {
     // The start-up creates the unit information and GPO windows, then opens the main window,
     // which starts the link.
+    startup::mark("launcher's show handling");
     info();
     gpo();
     Main& m = main();
+    startup::mark("other windows built");
     m.show();
     m.hide();
+    startup::mark("main window opened, ports open");
 }
 void AppContext::hideOtherWindows() {
     midi().setvisible(false);

@@ -43,5 +43,11 @@ QWidget* attachMenuBar(QWidget* window, QMenuBar* bar) {
     }
     if (minimum.height() > 0) window->setMinimumHeight(minimum.height() + barHeight);
     window->resize(design.width(), design.height() + barHeight);
+    // On a window already shown, the new parts show at once rather than at the next turn of the
+    // event loop, so that no paint comes without them.
+    if (window->isVisible()) {
+        bar->show();
+        if (area) area->show();
+    }
     return area;
 }

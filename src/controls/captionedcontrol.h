@@ -9,7 +9,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 class QPainter;
+class QTextLayout;
 
 class CaptionedControl : public QWidget {
     Q_OBJECT
@@ -52,6 +56,7 @@ public:
 
 protected:
     CaptionedControl(QWidget* parent, const QColor& offcolor, const QString& caption);
+    ~CaptionedControl() override;
 
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -66,6 +71,11 @@ protected:
     // middle of h, moved by deltay.
     // fitMargin >= 0 narrows a caption wider than the control to fit inside that margin.
     void drawCaption(QPainter& p, int w, int h, int deltay, int fitMargin = -1) const;
+    // The left edge of every character of text, and the right edge of the last, as drawCaption
+    // would place text in a control w wide (text.size() + 1 values). Empty for an empty text.
+    std::vector<qreal> captionEdges(const QString& text, int w, int fitMargin = -1) const;
+    // setcaption calls it after the caption changed from before: the whole control repaints.
+    virtual void captionChanged(const QString& before);
 
     QColor m_litcolor{0, 255, 64};
     QColor m_offcolor;
@@ -91,4 +101,15 @@ private:
         QFont font;
     };
     mutable FontCache m_fontCache;
+    // text shaped in font, for this control: a running timecode is drawn far more often than
+    // it changes, and every change needs the shape of the old text and of the new one.
+    struct Shaped {
+        QString text;
+        QFont font;
+        std::unique_ptr<QTextLayout> layout;
+        qreal width = 0;
+    };
+    const Shaped& shaped(const QString& text) const;
+    mutable Shaped m_shaped[2];
+    mutable int m_shapedNext = 0;
 };

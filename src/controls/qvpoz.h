@@ -3,6 +3,8 @@
 
 #include "controls/captionedcontrol.h"
 
+#include <QPixmap>
+
 class qvpoz : public CaptionedControl {
     Q_OBJECT
 public:
@@ -22,7 +24,8 @@ public:
     // the display is first polished; a holder that wants to override it calls it first.
     void open() override;
 
-    // Draws the display into the paint event's painter.
+    // Draws the display into the paint event's painter: the box with its cursor block (kept
+    // as a picture while its look and size stay), the caption, the outline.
     void redraw1(QPainter& g) override;
     // "red": red background, white lit text; "lime": green background, black lit text; other
     // names keep the colours. Repaints in every case.
@@ -43,8 +46,24 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    // A caption of the same shape that differs in a few characters (a running timecode)
+    // repaints only their cells; any other change repaints the whole display.
+    void captionChanged(const QString& before) override;
 
 private:
+    const QPixmap& background();
+
+    struct BackgroundLook {
+        QSize size;
+        qreal dpr = 0;
+        QColor fill, block;
+        bool highlight = false;
+        int blockX = 0, blockW = 0;
+        bool operator==(const BackgroundLook&) const = default;
+    };
+    BackgroundLook m_backgroundLook;
+    QPixmap m_background;
+
     int m_deltay = -5;
     bool m_highlight = false;
     int m_kursor = 0;

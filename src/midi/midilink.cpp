@@ -144,8 +144,8 @@ void MidiLink::Refreshmidi() {
 }
 
 // Fills one side's list from the service, selects the remembered port and opens it. With
-// nothing remembered the endpoint the service offers as its default (the simulated unit), or
-// else the first one, is chosen; a remembered port that is not there is waited for.
+// nothing remembered the first real endpoint is chosen, and the simulated unit only when no
+// real one is listed; a remembered port that is not there is waited for.
 void MidiLink::setupList(bool input) {
     Side& s = side(input);
     closeService(input);
@@ -160,7 +160,7 @@ void MidiLink::setupList(bool input) {
         portRow(input, std::string(portWord(input)) + ": waiting for " + saved.toStdString());
         return;
     }
-    if (row == 0 && !s.names.isEmpty()) row = s.defaultRow > 0 ? s.defaultRow : 1;
+    if (row == 0 && !s.names.isEmpty()) row = s.defaultRow == 1 && s.names.size() > 1 ? 2 : 1;
     s.row = row;
     if (openRow(input, row)) s.state = PortState::Open;
 }

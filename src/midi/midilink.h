@@ -76,6 +76,11 @@ public:
     PortState state(bool input) const { return side(input).state; }
     bool inputOpen() const { return inSide.state == PortState::Open; }
     bool outputOpen() const { return outSide.state == PortState::Open; }
+    // True while the side has the simulated unit open.
+    bool simulatedOpen(bool input) const {
+        const Side& s = side(input);
+        return s.state == PortState::Open && s.defaultRow > 0 && s.row == s.defaultRow;
+    }
     bool hasClient() const { return clientUp; }
     void outlong(const ByteBuffer& mb) override;
     void Midiclose();
@@ -146,7 +151,7 @@ signals:
 private:
     struct Side {
         QStringList names;
-        // The row of the endpoint the service offers as its default; 0 for none.
+        // The row of the simulated unit; 0 for none.
         int defaultRow = 0;
         int row = 0;
         PortState state = PortState::Closed;

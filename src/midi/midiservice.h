@@ -15,7 +15,8 @@ struct MidiEndpointInfo {
     std::string model;
     std::string name;
     std::string device;
-    // The endpoint to choose when no port is remembered (the simulated unit).
+    // The simulated unit: with no port remembered it is chosen only when no other endpoint is
+    // listed.
     bool preferredDefault = false;
 };
 

@@ -52,7 +52,7 @@ int SimulatedMidiService::createInputPort(const std::string&) {
     return 0;
 }
 
-// The simulated unit is the port to choose when the user remembers none.
+// The simulated unit: marked so that a real endpoint is preferred to it when none is remembered.
 std::vector<MidiEndpointInfo> SimulatedMidiService::sources() {
     return {{portName, portName, "", true}};
 }

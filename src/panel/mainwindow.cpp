@@ -144,6 +144,15 @@ void Main::buildDisplay() {
     m_noreply->setStyleSheet(QStringLiteral(
         "QLabel { color: #a00000; background: #fff4d6; border: 1px solid #a00000; }"));
     m_noreply->hide();
+
+    // Above the GPIO key, at the right of the MIDI key's row: the panel's own notice that the
+    // simulated unit, not the unit, is open.
+    m_simulatedNotice = label(w, simulatedText(), 403, 110, 106, 20, Qt::AlignHCenter, true);
+    m_simulatedNotice->setStyleSheet(QStringLiteral(
+        "QLabel { color: #00307a; background: #dde9ff; border: 1px solid #00307a; }"));
+    m_simulatedNotice->setToolTip(
+        QStringLiteral("The simulated RX-9 inside the panel is open, not a unit on a MIDI port"));
+    m_simulatedNotice->hide();
 }
 
 void Main::buildKeys() {
@@ -247,7 +256,24 @@ void Main::open() {
         setmidilost();
     else
         setmidiok(m_host.midiPortsOpen());
-    setWindowTitle(versionTitle(RX9_VERSION_MAJOR, RX9_VERSION_MINOR, RX9_BUILD_NUMBER));
+    updateTitle();
+}
+
+void Main::updateTitle() {
+    QString title = versionTitle(RX9_VERSION_MAJOR, RX9_VERSION_MINOR, RX9_BUILD_NUMBER);
+    if (m_simulated) title += QStringLiteral(" \u2014 ") + simulatedText();
+    setWindowTitle(title);
+}
+
+QString Main::simulatedText() {
+    return QStringLiteral("Simulated unit");
+}
+
+void Main::setSimulated(bool on) {
+    m_simulated = on;
+    m_simulatedNotice->setVisible(on);
+    // Before the open handler the title is still the window's own; it is set there.
+    if (m_opened) updateTitle();
 }
 
 QString Main::versionTitle(int major, int minor, int build) {

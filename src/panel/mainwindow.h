@@ -49,6 +49,10 @@ public:
     void setmidilost();
     // The notice that the unit has stopped answering, shown apart from the unit's display.
     void setunitsilent(bool silent);
+    // Whether the simulated unit is open: while it is, the title and a notice beside the MIDI
+    // key say so, so that the simulator is never taken for the unit.
+    void setSimulated(bool on);
+    bool simulated() const { return m_simulated; }
     void rqallconfig();
     void Showconfig();
     // The Timecode Log key: lit red while an error in the time code has not been looked at.
@@ -65,6 +69,8 @@ public:
     // macOS, which Qt reports as Meta).
     static bool isContextualClick(const QMouseEvent& event);
     static QString versionTitle(int major, int minor, int build);
+    // The notice's text, also the end of the title while the simulated unit is open.
+    static QString simulatedText();
     static QString modeName(int m);
 
     // State shared with the GPO editor and read by tests.
@@ -93,6 +99,7 @@ public:
     QLabel* rtcfit() const { return m_rtcfit; }
     QLabel* kgenrst() const { return m_kgenrst; }
     QLabel* noreply() const { return m_noreply; }
+    QLabel* simulatedNotice() const { return m_simulatedNotice; }
     qvkey* tclog() const { return m_tclog; }
 
 signals:
@@ -110,12 +117,14 @@ private:
     void buildStatus();
     // Shows the keypad with text; returns the accepted text, or a null string on Abort.
     QString editOnKeypad(const QString& text);
+    void updateTitle();
 
     UnitModel& m_unit;
     keybd& m_keypad;
     MainHost& m_host;
     bool m_opened = false;
     bool m_settingFromUnit = false;
+    bool m_simulated = false;
 
     QString m_lastlocate = QStringLiteral("00:00:00:00");
     std::int32_t m_configtout = 0;
@@ -142,5 +151,6 @@ private:
     QLabel* m_rtcfit = nullptr;
     QLabel* m_kgenrst = nullptr;
     QLabel* m_noreply = nullptr;
+    QLabel* m_simulatedNotice = nullptr;
     qvkey* m_tclog = nullptr;
 };

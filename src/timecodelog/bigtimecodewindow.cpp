@@ -10,6 +10,10 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
+#include <QRegion>
+#include <QTextLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -26,13 +30,45 @@ BigTimecodeDisplay::BigTimecodeDisplay(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(false);
 }
 
+BigTimecodeDisplay::~BigTimecodeDisplay() = default;
+
 void BigTimecodeDisplay::setContent(const QString& digits, const QString& caption,
                                     const QColor& colour) {
     if (digits == m_digits && caption == m_caption && colour == m_colour) return;
+    const bool digitsAlone = caption == m_caption && colour == m_colour &&
+                             digits.size() == m_digits.size() && isVisible();
+    const QString before = m_digits;
     m_digits = digits;
     m_caption = caption;
     m_colour = colour;
-    update();
+    if (!digitsAlone) {
+        update();
+        return;
+    }
+    const std::vector<qreal> was = digitEdges(before);
+    const std::vector<qreal> is = digitEdges(m_digits);
+    // Every unchanged digit must stay exactly where it was.
+    if (was.size() != is.size()) {
+        update();
+        return;
+    }
+    for (std::size_t i = 0; i < is.size(); ++i)
+        if (std::abs(was[i] - is[i]) > 1e-6) {
+            update();
+            return;
+        }
+    // A glyph's ink can reach past its advance: each cell repaints with a margin, over the
+    // whole height.
+    const int margin = 2 + layout().big.pixelSize() / 4;
+    QRegion dirty;
+    for (qsizetype i = 0; i < m_digits.size(); ++i) {
+        if (m_digits[i] == before[i]) continue;
+        const auto k = static_cast<std::size_t>(i);
+        const int left = static_cast<int>(std::floor(is[k])) - margin;
+        const int right = static_cast<int>(std::ceil(is[k + 1])) + margin;
+        dirty += QRect(left, 0, right - left, height());
+    }
+    update(dirty.isEmpty() ? rect() : dirty);
 }
 
 // The largest size at which the digits fill at most nine tenths of the width and two thirds of
@@ -46,22 +82,65 @@ int BigTimecodeDisplay::digitPixels() const {
     return std::max(8, static_cast<int>(std::min(byWidth, byHeight)));
 }
 
+const BigTimecodeDisplay::Layout& BigTimecodeDisplay::layout() {
+    if (m_layout.size == size() && m_layout.dpr == devicePixelRatioF()) return m_layout;
+    Layout& l = m_layout;
+    l.size = size();
+    l.dpr = devicePixelRatioF();
+    const int px = digitPixels();
+    l.big = digitFont(px);
+    l.digitsHeight = QFontMetrics(l.big).height();
+    l.small = font();
+    l.small.setPixelSize(std::max(10, px / 5));
+    l.captionHeight = QFontMetrics(l.small).height();
+    l.top = (height() - l.digitsHeight - l.captionHeight) / 2;
+    return l;
+}
+
+const BigTimecodeDisplay::Shaped& BigTimecodeDisplay::shaped(const QString& text) {
+    const QFont& font = layout().big;
+    for (const Shaped& c : m_shaped)
+        if (c.layout && c.text == text && c.layout->font() == font) return c;
+    Shaped& c = m_shaped[m_shapedNext];
+    m_shapedNext = 1 - m_shapedNext;
+    c.text = text;
+    c.layout = std::make_unique<QTextLayout>(text, font, this);
+    c.layout->beginLayout();
+    QTextLine line = c.layout->createLine();
+    c.layout->endLayout();
+    line.setPosition(QPointF(0, 0));
+    c.width = line.horizontalAdvance();
+    return c;
+}
+
+// The left edge of every digit as drawn, and the right edge of the last.
+std::vector<qreal> BigTimecodeDisplay::digitEdges(const QString& text) {
+    const Shaped& c = shaped(text);
+    const QTextLine line = c.layout->lineAt(0);
+    const qreal left = static_cast<int>((width() - c.width) / 2);
+    std::vector<qreal> edges;
+    for (int i = 0; i <= text.size(); ++i)
+        edges.push_back(left + line.cursorToX(i));
+    return edges;
+}
+
+void BigTimecodeDisplay::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    update();
+}
+
 void BigTimecodeDisplay::paintEvent(QPaintEvent*) {
     QPainter g(this);
     g.fillRect(rect(), Qt::black);
     g.setRenderHint(QPainter::TextAntialiasing);
-    const int px = digitPixels();
-    const QFont big = digitFont(px);
-    const int digitsHeight = QFontMetrics(big).height();
-    QFont small = font();
-    small.setPixelSize(std::max(10, px / 5));
-    const int captionHeight = QFontMetrics(small).height();
-    const int top = (height() - digitsHeight - captionHeight) / 2;
+    const Layout& l = layout();
     g.setPen(m_colour);
-    g.setFont(big);
-    g.drawText(QRect(0, top, width(), digitsHeight), Qt::AlignCenter, m_digits);
-    g.setFont(small);
-    g.drawText(QRect(0, top + digitsHeight, width(), captionHeight), Qt::AlignCenter, m_caption);
+    // The digits centred across the width, their line's top at the top of the block.
+    const Shaped& d = shaped(m_digits);
+    d.layout->draw(&g, QPointF(static_cast<int>((width() - d.width) / 2), l.top));
+    g.setFont(l.small);
+    g.drawText(QRect(0, l.top + l.digitsHeight, width(), l.captionHeight), Qt::AlignCenter,
+               m_caption);
 }
 
 BigTimecodeWindow::BigTimecodeWindow(TimecodeWatcher& watcher, QWidget* parent)

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+class QTextLayout;
 
 class TimecodeWatcher;
 
@@ -17,6 +22,9 @@ class BigTimecodeDisplay : public QWidget {
     Q_OBJECT
 public:
     explicit BigTimecodeDisplay(QWidget* parent = nullptr);
+    ~BigTimecodeDisplay() override;
+    // A change of the digits alone, to a text of the same shape, repaints only the changed
+    // digits' cells; any other change repaints the whole display.
     void setContent(const QString& digits, const QString& caption, const QColor& colour);
     const QString& digits() const { return m_digits; }
     const QString& caption() const { return m_caption; }
@@ -26,8 +34,29 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What the drawing needs for one size of the widget, worked out once for that size.
+    struct Layout {
+        QSize size;
+        qreal dpr = 0;
+        QFont big, small;
+        int digitsHeight = 0, captionHeight = 0, top = 0;
+    };
+    const Layout& layout();
+    // The digits shaped in the big font, kept while the text and size stay.
+    struct Shaped {
+        QString text;
+        std::unique_ptr<QTextLayout> layout;
+        qreal width = 0;
+    };
+    const Shaped& shaped(const QString& text);
+    std::vector<qreal> digitEdges(const QString& text);
+
+    Layout m_layout;
+    Shaped m_shaped[2];
+    int m_shapedNext = 0;
     QString m_digits = QStringLiteral("--:--:--:--");
     QString m_caption;
     QColor m_colour = Qt::gray;

@@ -10,6 +10,8 @@
 #include "controls/qvpoz.h"
 #include "gpo/gpow.h"
 #include "midi/inprocessmidiservice.h"
+#include "midi/midilink.h"
+#include "midi/midiservicechain.h"
 #include "midi/simulatedservice.h"
 #include "midiwindow/midiio.h"
 #include "midiwindow/midiioui.h"
@@ -372,6 +374,46 @@ TEST_F(Panel, WithTheSimulatedUnitTheMainWindowMirrorsIt) {
     QTest::mouseClick(main.key1(2), Qt::LeftButton);
     EXPECT_EQ(sim->unit().displayMode(), (mode + 1) % 22);
     EXPECT_EQ_EVENTUALLY(main.disp()->text(), QString("5: LTC User"), 5000);
+}
+
+// With nothing remembered a real port opens, the simulated unit only when there is none; while
+// the simulated unit is open the main window's title and a notice beside the MIDI key say so.
+TEST_F(Panel, TheSimulatedUnitIsOpenedOnlyWithoutARealPortAndTheMainWindowSaysSo) {
+    const QString suffix = QString::fromUtf8(" \u2014 Simulated unit");
+    for (const bool realPort : {true, false}) {
+        SCOPED_TRACE(realPort ? "a real port" : "no real port");
+        QTemporaryDir fresh;
+        auto real = std::make_unique<InProcessMidiService>();
+        if (realPort) {
+            real->addSource({"RX-9", "USB MIDI", ""});
+            real->addDestination({"RX-9", "USB MIDI", ""});
+        }
+        context = std::make_unique<AppContext>(
+            std::make_unique<MidiServiceChain>(std::move(real),
+                                               std::make_unique<SimulatedMidiService>()),
+            fresh.path(), QStringLiteral(RX9_DEFINITION_FILE));
+        context->start();
+        waitForLauncher();
+        Main& main = context->main();
+        MidiLink& link = context->link();
+        ASSERT_TRUE(link.inputOpen() && link.outputOpen());
+        EXPECT_EQ(link.simulatedOpen(true), !realPort);
+        EXPECT_EQ(link.simulatedOpen(false), !realPort);
+        EXPECT_EQ(main.simulated(), !realPort);
+        EXPECT_TRUE(main.windowTitle().startsWith("RX-9 "));
+        EXPECT_EQ(main.windowTitle().endsWith(suffix), !realPort);
+        EXPECT_EQ(main.simulatedNotice()->isVisibleTo(&main), !realPort);
+        if (!realPort) continue;
+        // The user picks the simulated unit for one side only: the window says so at once,
+        // and no longer once the real port is back on that side.
+        link.chooseRow(false, 2);
+        EXPECT_TRUE(main.windowTitle().endsWith(suffix));
+        EXPECT_TRUE(main.simulatedNotice()->isVisibleTo(&main));
+        link.chooseRow(false, 1);
+        EXPECT_FALSE(main.windowTitle().contains("Simulated"));
+        EXPECT_FALSE(main.simulatedNotice()->isVisibleTo(&main));
+        context.reset();
+    }
 }
 
 // The main window shows the unit's generator-reset time from its first answer on, without

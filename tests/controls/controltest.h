@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QRegion>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -59,6 +63,27 @@ inline int paintsCausedBy(QWidget& w, const std::function<void()>& op) {
 inline QImage grabbed(QWidget& w) {
     return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
+
+// What a shown window holds now, as its repaints so far have left it (not painted again).
+inline QImage onScreen(QWidget& window) {
+    return window.screen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The region of the last paint event a widget received.
+class PaintRegion : public QObject {
+public:
+    explicit PaintRegion(QWidget& w) { w.installEventFilter(this); }
+    QRegion last;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) last = static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
 
 inline QColor pixel(const QImage& img, int x, int y) {
     return img.pixelColor(x, y);

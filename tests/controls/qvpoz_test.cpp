@@ -151,4 +151,51 @@ TEST_F(QvpozTest, RepaintsOnlyOnChange) {
     EXPECT_EQ(poz.caption(), "Caption");
 }
 
+TEST_F(QvpozTest, ARunningCaptionRepaintsOnlyTheChangedCellsAndEndsAsAWholeRepaint) {
+    // The main window's position display, its MIDI time code display (a System font that may
+    // be narrowed to fit) and the keypad display with its cursor block.
+    struct Display {
+        const char* what;
+        int w, h;
+        const char* font;
+        bool highlight;
+    };
+    const Display displays[] = {{"position", 321, 61, "tahoma", false},
+                                {"time code", 119, 30, "System", false},
+                                {"keypad", 103, 28, "tahoma", true}};
+    // Each step: the caption, and whether only its last characters change (the frames).
+    struct Step {
+        const char* caption;
+        bool framesOnly;
+    };
+    const Step steps[] = {{"00:59:59:28", false}, {"00:59:59:29", true},  {"01:00:00:00", false},
+                          {"01:00:00:01", true},  {"01:00:00:11", true},  {"01:00:01:11", false},
+                          {"--:--:--:--", false}, {"01:00:01:12", false}, {"0:0", false},
+                          {"88:88:88:88", false}, {"11:11:11:11", false}, {"11:11:11:17", true}};
+    for (const Display& d : displays) {
+        SCOPED_TRACE(d.what);
+        qvpoz poz;
+        poz.resize(d.w, d.h);
+        poz.setTextFont(d.font);
+        poz.setlit(true);
+        poz.setHighlight(d.highlight);
+        poz.setkursor(9);
+        showAndSettle(poz);
+        PaintRegion painted(poz);
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.caption);
+            poz.setcaption(s.caption);
+            QCoreApplication::processEvents();
+            const QImage partly = onScreen(poz);
+            const QRect area = painted.last.boundingRect();
+            if (s.framesOnly) {
+                EXPECT_GT(area.left(), d.w / 2) << "the hours were painted again";
+                EXPECT_LT(area.width(), d.w / 3);
+            }
+            poz.repaint();
+            EXPECT_TRUE(onScreen(poz) == partly) << "what a partial repaint left differs";
+        }
+    }
+}
+
 } // namespace

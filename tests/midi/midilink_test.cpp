@@ -570,8 +570,8 @@ TEST_F(Link, ClosingByHandIsNotALossAndIsNotReopened) {
 
 namespace {
 
-// Real ports first, the simulated unit last: opened when nothing is remembered, and each side
-// reaches the service that lists its endpoint.
+// Real ports first, the simulated unit last: with nothing remembered the real port opens, and
+// each side reaches the service that lists its endpoint.
 TEST(ServiceChain, ListsTheSecondServiceLastAndRoutesEachSideToItsOwner) {
     coreApp();
     auto realPorts = std::make_unique<InProcessMidiService>();
@@ -590,25 +590,44 @@ TEST(ServiceChain, ListsTheSecondServiceLastAndRoutesEachSideToItsOwner) {
     link.setProtocol(&proto);
     link.start();
     EXPECT_EQ(link.portNames(false), (QStringList{"RX-9:MIDI", "RX-9 Simulator:RX-9 Simulator"}));
-    EXPECT_EQ(link.selectedRow(false), 2);
-    EXPECT_EQ(link.selectedRow(true), 2);
-    EXPECT_EQ(prefs.values["moutport"], "RX-9 Simulator:RX-9 Simulator");
+    EXPECT_EQ(link.selectedRow(false), 1);
+    EXPECT_EQ(link.selectedRow(true), 1);
+    EXPECT_EQ(prefs.values["moutport"], "RX-9:MIDI");
+    EXPECT_FALSE(link.simulatedOpen(true) || link.simulatedOpen(false));
     link.outlong(revisionRequest);
-    EXPECT_EQ(sim->destination(0).received.size(), 1u);
-    EXPECT_TRUE(sim->feed(0, bytes({0xF8})));
+    EXPECT_EQ(real->destination(0).received.size(), 1u);
+    EXPECT_TRUE(real->feed(0, bytes({0xF8})));
     QCoreApplication::processEvents();
     EXPECT_EQ(proto.calls.back(), "parsemidimb3 F8 ");
 
-    // The user picks the real unit: the simulated one is let go on both sides.
+    // The user picks the simulated unit: the real one is let go on both sides.
     for (bool input : {true, false}) {
-        link.selectRow(input, 1);
+        link.selectRow(input, 2);
         ASSERT_TRUE(link.openSelected(input));
+        EXPECT_TRUE(link.simulatedOpen(input));
     }
     link.outlong(revisionRequest);
-    EXPECT_EQ(real->destination(0).received.size(), 1u);
     EXPECT_EQ(sim->destination(0).received.size(), 1u);
-    EXPECT_FALSE(sim->feed(0, bytes({0xF8})));
-    EXPECT_TRUE(real->feed(0, bytes({0xF8})));
+    EXPECT_EQ(real->destination(0).received.size(), 1u);
+    EXPECT_FALSE(real->feed(0, bytes({0xF8})));
+    EXPECT_TRUE(sim->feed(0, bytes({0xF8})));
+
+    // Nothing remembered and the simulated unit listed first: still the real port.
+    {
+        auto first = std::make_unique<InProcessMidiService>();
+        auto second = std::make_unique<InProcessMidiService>();
+        first->addSource({"RX-9 Simulator", "RX-9 Simulator", "", true});
+        first->addDestination({"RX-9 Simulator", "RX-9 Simulator", "", true});
+        second->addSource({"RX-9", "MIDI", ""});
+        second->addDestination({"RX-9", "MIDI", ""});
+        PrefsRecorder fresh;
+        MidiLink other(std::make_unique<MidiServiceChain>(std::move(first), std::move(second)),
+                       fresh);
+        other.start();
+        EXPECT_EQ(other.selectedRow(true), 2);
+        EXPECT_EQ(other.selectedRow(false), 2);
+        EXPECT_FALSE(other.simulatedOpen(true) || other.simulatedOpen(false));
+    }
 
     // A real MIDI service that is missing still leaves the simulated unit.
     real->refuseClient = true;
@@ -616,6 +635,7 @@ TEST(ServiceChain, ListsTheSecondServiceLastAndRoutesEachSideToItsOwner) {
     link.Refreshmidi();
     EXPECT_EQ(link.portNames(true), QStringList{"RX-9 Simulator:RX-9 Simulator"});
     EXPECT_TRUE(link.inputOpen());
+    EXPECT_TRUE(link.simulatedOpen(true) && link.simulatedOpen(false));
 }
 
 // A listing of the chain taken on the link's thread keeps each part's endpoints with their

@@ -206,6 +206,22 @@ TEST_F(MainWindow, NoReplyNoticeShowsApartFromTheUnitsDisplay) {
     EXPECT_EQ(w.mpoz()->caption(), "00:00:00:00");
     w.setunitsilent(false);
     EXPECT_TRUE(w.noreply()->isHidden());
+
+    // The simulated unit's notice: beside the MIDI key, clear of every other control and of
+    // the no-reply notice, and at the end of the title.
+    EXPECT_TRUE(w.simulatedNotice()->isHidden());
+    w.setSimulated(true);
+    EXPECT_FALSE(w.simulatedNotice()->isHidden());
+    EXPECT_EQ(w.simulatedNotice()->text(), "Simulated unit");
+    EXPECT_TRUE(w.windowTitle().endsWith(" \u2014 Simulated unit"))
+        << w.windowTitle().toStdString();
+    const QRect notice = w.simulatedNotice()->geometry();
+    for (QWidget* c : w.panel()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c != w.simulatedNotice())
+            EXPECT_FALSE(notice.intersects(c->geometry())) << c->metaObject()->className();
+    w.setSimulated(false);
+    EXPECT_TRUE(w.simulatedNotice()->isHidden());
+    EXPECT_FALSE(w.windowTitle().contains("Simulated"));
 }
 
 struct SetledCase {

@@ -15,7 +15,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -251,6 +254,56 @@ TEST(BigTimecode, DigitsFollowTheCodeScaleWithTheWindowAndTheColourTellsTheState
     EXPECT_TRUE(win.isFullScreen());
     QTest::keyClick(&win, Qt::Key_Escape);
     EXPECT_FALSE(win.isFullScreen());
+}
+
+TEST(BigTimecode, ARunningCodeRepaintsOnlyTheChangedDigitsAndEndsAsAWholeRepaint) {
+    // The region of the last paint, and what the window holds without painting it again.
+    struct Painted : QObject {
+        QRegion last;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) last = static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    };
+    const auto onScreen = [](QWidget& w) {
+        return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QColor green = BigTimecodeWindow::colourOf(BigTimecodeWindow::Look::running);
+    const QColor red = BigTimecodeWindow::colourOf(BigTimecodeWindow::Look::error);
+    struct Step {
+        const char* digits;
+        const char* caption;
+        QColor colour;
+        bool framesOnly;
+    };
+    const Step steps[] = {
+        {"00:59:59:23", "RUNNING", green, false}, {"00:59:59:24", "RUNNING", green, true},
+        {"01:00:00:00", "RUNNING", green, false}, {"01:00:00:01", "RUNNING", green, true},
+        {"01:00:00:01", "STOPPED", red, false},   {"01:00:00:02", "STOPPED", red, true},
+        {"--:--:--:--", "STOPPED", red, false},   {"88:88:88:88", "STOPPED", red, false}};
+    for (const QSize size : {QSize(640, 240), QSize(301, 97)}) {
+        SCOPED_TRACE(size.width());
+        BigTimecodeDisplay d;
+        d.resize(size);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QApplication::processEvents();
+        Painted painted;
+        d.installEventFilter(&painted);
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.digits);
+            d.setContent(s.digits, s.caption, s.colour);
+            QApplication::processEvents();
+            const QImage partly = onScreen(d);
+            const QRect area = painted.last.boundingRect();
+            if (s.framesOnly) {
+                EXPECT_GT(area.left(), size.width() / 2) << "the hours were painted again";
+                EXPECT_LT(area.width(), size.width() / 3);
+            }
+            d.repaint();
+            EXPECT_TRUE(onScreen(d) == partly) << "what a partial repaint left differs";
+        }
+    }
 }
 
 } // namespace
