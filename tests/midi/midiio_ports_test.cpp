@@ -93,14 +93,15 @@ TEST_F(MidiPorts, VanishedRememberedOutputIsAwaitedAndKeptInThePreferences) {
     EXPECT_EQ(host.lost, 1);
 }
 
-TEST_F(MidiPorts, WithNothingRememberedTheServicesDefaultOrElseTheFirstIsChosen) {
-    svc->addDestination({"A", "out", ""});
+// The simulated unit (the service's marked endpoint) is never chosen over a real port.
+TEST_F(MidiPorts, WithNothingRememberedTheFirstRealPortIsChosenBeforeTheSimulatedUnit) {
     svc->addDestination({"Sim", "Sim", "", true});
+    svc->addDestination({"A", "out", ""});
     svc->addSource({"A", "in", ""});
     w->link().Refreshmidi();
-    EXPECT_EQ(ui().MidiOut->currentText(), "Sim:Sim");
+    EXPECT_EQ(ui().MidiOut->currentText(), "A:out");
     EXPECT_EQ(svc->openDestinationIndex, 1u);
-    EXPECT_EQ(prefs.values["moutport"], "Sim:Sim");
+    EXPECT_EQ(prefs.values["moutport"], "A:out");
     EXPECT_EQ(ui().midiin->currentText(), "A:in");
     EXPECT_TRUE(w->link().inputOpen());
 }
