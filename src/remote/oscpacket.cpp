@@ -106,9 +106,9 @@ std::string Message::types() const {
 }
 
 std::optional<std::vector<Message>> parsePacket(const std::uint8_t* data, std::size_t size,
-                                                std::string* why) {
-    if (size > maxPacketSize) {
-        fail(why, "larger than " + std::to_string(maxPacketSize) + " bytes");
+                                                std::string* why, std::size_t limit) {
+    if (size > limit) {
+        fail(why, "larger than " + std::to_string(limit) + " bytes");
         return std::nullopt;
     }
     std::vector<Message> out;
