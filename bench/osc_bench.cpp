@@ -214,7 +214,7 @@ double cpuNs(qint64 pid) {
     return total;
 }
 
-void cpuWithSubscribers(const QString& rx9ctl, int seconds) {
+void cpuWithSubscribers(const QString& rx9ctl, int seconds, int pairs) {
     QProcess serve;
     serve.setProcessChannelMode(QProcess::MergedChannels);
     serve.start(rx9ctl, {"--simulate", "serve", "--osc", "0", "--allow-control"});
@@ -268,12 +268,15 @@ void cpuWithSubscribers(const QString& rx9ctl, int seconds) {
         QThread::msleep(300);
         return std::pair{ns / 1e6 / wall, static_cast<double>(got) / wall};
     };
-    std::vector<double> none, sixteen, rates;
-    for (int r = 0; r < 3; ++r) {
+    // Other programs on the machine move both figures; pairs of neighbouring windows share
+    // most of that, so the ratio is taken pair by pair as well.
+    std::vector<double> none, sixteen, rates, ratios;
+    for (int r = 0; r < pairs; ++r) {
         none.push_back(window(false).first);
         const auto [ms, rate] = window(true);
         sixteen.push_back(ms);
         rates.push_back(rate);
+        ratios.push_back(ms / none.back());
     }
     done = true;
     reader.join();
@@ -281,13 +284,16 @@ void cpuWithSubscribers(const QString& rx9ctl, int seconds) {
     serve.waitForFinished(5000);
     for (int fd : subs)
         ::close(fd);
-    const Spread a = spread(none), b = spread(sixteen), pr = spread(rates);
-    std::printf("rx9ctl serve CPU, ms per second (min / median / max of 3 windows of %d s):\n",
-                seconds);
+    const Spread a = spread(none), b = spread(sixteen), pr = spread(rates), q = spread(ratios);
+    std::printf("rx9ctl serve CPU under 30 fps time code, ms per second (min / median / max of %d "
+                "windows of %d s each):\n",
+                pairs, seconds);
     std::printf("  no subscriber:  %.2f / %.2f / %.2f\n", a.min, a.median, a.max);
     std::printf("  16 subscribers: %.2f / %.2f / %.2f  (%.0f pushes a second in all)\n", b.min,
                 b.median, b.max, pr.median);
-    std::printf("  ratio of medians: %.2fx (goal <= 1.2x)\n", b.median / a.median);
+    std::printf("  ratio of medians: %.2fx; of neighbouring windows: %.2f / %.2f / %.2f "
+                "(goal <= 1.2x)\n",
+                b.median / a.median, q.min, q.median, q.max);
 }
 
 } // namespace
@@ -311,7 +317,7 @@ int main(int argc, char** argv) {
     const QString rx9ctl = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(RX9CTL_PATH);
     const int seconds = qEnvironmentVariableIsSet("RX9_OSC_CPU_SECONDS")
                             ? qEnvironmentVariableIntValue("RX9_OSC_CPU_SECONDS")
-                            : 10;
-    cpuWithSubscribers(rx9ctl, seconds);
+                            : 8;
+    cpuWithSubscribers(rx9ctl, seconds, 5);
     return 0;
 }
