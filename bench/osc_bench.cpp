@@ -132,7 +132,8 @@ std::vector<double> echoRoundTrips() {
                                            reinterpret_cast<sockaddr*>(&from), &n);
             if (got <= 0) continue;
             int result = 0;
-            lo_message m = lo_message_deserialise(buf.data(), static_cast<std::size_t>(got), &result);
+            lo_message m =
+                lo_message_deserialise(buf.data(), static_cast<std::size_t>(got), &result);
             if (!m) continue;
             std::size_t size = lo_message_length(m, buf.data());
             std::vector<char> out(size);

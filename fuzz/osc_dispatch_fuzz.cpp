@@ -40,8 +40,8 @@ std::optional<Bytes> unpack(const Bytes& m) {
         const std::size_t k = std::min<std::size_t>(7, n - first);
         const std::uint8_t high = m[start + k];
         for (std::size_t j = 0; j < k; ++j)
-            out.push_back(static_cast<std::uint8_t>(m[start + j] |
-                                                    ((high >> (k - 1 - j)) & 1 ? 0x80 : 0)));
+            out.push_back(
+                static_cast<std::uint8_t>(m[start + j] | ((high >> (k - 1 - j)) & 1 ? 0x80 : 0)));
     }
     return out;
 }
@@ -99,9 +99,9 @@ struct Rig {
     }
     void panel(bool clock) {
         // Front-panel reply, mode 4, with or without the clock fitted.
-        svc->feed(0, {0xF0, 0x7E, 0x7F, 0x2E, 0x0B, 0x25, 0x30, 0x31, 0x30, 0x32, 0x30, 0x33,
-                      0x40, 0x30, 0x34, 0x20, 0x03, static_cast<std::uint8_t>(clock ? 0x01 : 0x00),
-                      0xF7});
+        svc->feed(0,
+                  {0xF0, 0x7E, 0x7F, 0x2E, 0x0B, 0x25, 0x30, 0x31, 0x30, 0x32, 0x30, 0x33, 0x40,
+                   0x30, 0x34, 0x20, 0x03, static_cast<std::uint8_t>(clock ? 0x01 : 0x00), 0xF7});
         QCoreApplication::processEvents();
     }
 

@@ -285,7 +285,8 @@ std::optional<QString> itemValue(const QStringList& args, Invocation& inv) {
 }
 
 std::optional<QString> serve(const QStringList&, Invocation& inv) {
-    if (!inv.oscPort) return QStringLiteral("rx9ctl serve needs --osc PORT (see rx9ctl serve --help).");
+    if (!inv.oscPort)
+        return QStringLiteral("rx9ctl serve needs --osc PORT (see rx9ctl serve --help).");
     return std::nullopt;
 }
 
@@ -376,7 +377,8 @@ std::optional<QString> readTime(const QString& value, Invocation& inv) {
 
 std::optional<QString> readOscPort(const QString& value, Invocation& inv) {
     const auto port = number(value, 0, 65535);
-    if (!port) return QStringLiteral("--osc takes a UDP port number, 1 to 65535 (0: any free one).");
+    if (!port)
+        return QStringLiteral("--osc takes a UDP port number, 1 to 65535 (0: any free one).");
     inv.oscPort = *port;
     return std::nullopt;
 }

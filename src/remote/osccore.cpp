@@ -43,9 +43,8 @@ QString printable(const std::string& s) {
 
 QString Peer::text() const {
     const QHostAddress a = plainAddress(address);
-    const QString host = a.protocol() == QAbstractSocket::IPv6Protocol
-                             ? u'[' + a.toString() + u']'
-                             : a.toString();
+    const QString host =
+        a.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + a.toString() + u']' : a.toString();
     return host + u':' + QString::number(port);
 }
 
@@ -55,7 +54,8 @@ bool Peer::operator==(const Peer& o) const {
 
 Core::Core(UnitModel& model, Send send)
     : model(model), send(std::move(send)), monoNs([] { return UnitModel::monotonicNs(); }),
-      hostNow([] { return QDateTime::currentDateTime(); }), connections(std::make_unique<QObject>()) {
+      hostNow([] { return QDateTime::currentDateTime(); }),
+      connections(std::make_unique<QObject>()) {
     lastConfig.fill(-1);
     QObject* c = connections.get();
     QObject::connect(&model, &UnitModel::frontPanelChanged, c, [this] { changed(Group::panel); });
@@ -92,7 +92,8 @@ void Core::handle(const Message& m, const Peer& from) {
     if (address && isControl(*address) && !control)
         return refuse(m.address, "control is not enabled", from);
     const auto read = readRequest(m);
-    if (const auto* reason = std::get_if<std::string>(&read)) return refuse(m.address, *reason, from);
+    if (const auto* reason = std::get_if<std::string>(&read))
+        return refuse(m.address, *reason, from);
     const Request& r = std::get<Request>(read);
     switch (r.what) {
     case Address::status:
@@ -111,7 +112,8 @@ void Core::handle(const Message& m, const Peer& from) {
 // A control command, its arguments already checked: through the unit model's command, the bytes
 // the panel sends for it.
 void Core::execute(const Request& r, const std::string& address, const Peer& from) {
-    if (!model.outputOpen()) return refuse(address, "the MIDI output to the unit is not open", from);
+    if (!model.outputOpen())
+        return refuse(address, "the MIDI output to the unit is not open", from);
     if (r.what == Address::rtcSet && model.clockFitted() != true)
         return refuse(address,
                       model.clockFitted() ? "the unit reports no real-time clock fitted"
@@ -159,7 +161,8 @@ void Core::refuse(const std::string& address, const std::string& reason, const P
 void Core::drop(quint64 Dropped::*counter, const char* what, const Peer& from) {
     ++(drops.*counter);
     if (onDroppedChanged) onDroppedChanged();
-    logOften(what, QStringLiteral("dropped a packet from %1: %2").arg(from.text(), QLatin1String(what)));
+    logOften(what,
+             QStringLiteral("dropped a packet from %1: %2").arg(from.text(), QLatin1String(what)));
 }
 
 // Drops and refusals may come hundreds a second: one log line a second for each kind, with the
@@ -190,8 +193,8 @@ void Core::subscribe(const Peer& from, int seconds) {
     log(QStringLiteral("%1 subscribed for %2 s").arg(from.text()).arg(seconds));
     if (onClientsChanged) onClientsChanged();
     // The new subscriber starts from the whole state; from here on, changes only.
-    for (Group g : {Group::panel, Group::genrst, Group::timecode, Group::gpio, Group::link,
-                    Group::revision})
+    for (Group g :
+         {Group::panel, Group::genrst, Group::timecode, Group::gpio, Group::link, Group::revision})
         for (const Out& o : values(g)) {
             auto bytes = buildMessage(o.address, o.args);
             send(from, bytes);
@@ -238,8 +241,8 @@ void Core::reply(const Peer& to, const Out& o) {
 }
 
 void Core::status(const Peer& to) {
-    for (Group g : {Group::panel, Group::genrst, Group::timecode, Group::gpio, Group::link,
-                    Group::revision})
+    for (Group g :
+         {Group::panel, Group::genrst, Group::timecode, Group::gpio, Group::link, Group::revision})
         for (const Out& o : values(g))
             reply(to, o);
 }
@@ -249,10 +252,11 @@ std::vector<Core::Out> Core::values(Group g) const {
     switch (g) {
     case Group::panel: {
         const auto& p = model.frontPanel();
-        if (!p) return {{"/rx9/display", {std::string()}},
-                        {"/rx9/lamps", {-1, -1}},
-                        {"/rx9/mode", {std::string()}},
-                        {"/rx9/userconfig", {-1}}};
+        if (!p)
+            return {{"/rx9/display", {std::string()}},
+                    {"/rx9/lamps", {-1, -1}},
+                    {"/rx9/mode", {std::string()}},
+                    {"/rx9/userconfig", {-1}}};
         const std::string name = FrontPanel::modeName(p->mode);
         return {{"/rx9/display", {text(p->displayText())}},
                 {"/rx9/lamps", {std::int32_t{p->lamps} >> 4, std::int32_t{p->lamps} & 0x0F}},
@@ -308,15 +312,16 @@ void Core::configChanged(std::size_t start, std::size_t count) {
         const std::int16_t value = model.configItem(i);
         if (value == lastConfig[i]) continue;
         lastConfig[i] = value;
-        if (!subs.empty()) pushToAll(buildMessage(configItem(static_cast<std::uint8_t>(i)).address,
-                                                  configItem(static_cast<std::uint8_t>(i)).args));
+        if (!subs.empty())
+            pushToAll(buildMessage(configItem(static_cast<std::uint8_t>(i)).address,
+                                   configItem(static_cast<std::uint8_t>(i)).args));
     }
 }
 
 void Core::pushWatchEvent(const QString& kind, const QString& timecode, const QString& details) {
     if (subs.empty()) return;
-    pushToAll(buildMessage("/rx9/watch/event", {kind.toStdString(), timecode.toStdString(),
-                                                details.toStdString()}));
+    pushToAll(buildMessage("/rx9/watch/event",
+                           {kind.toStdString(), timecode.toStdString(), details.toStdString()}));
 }
 
 void Core::pushToAll(const std::vector<std::uint8_t>& packet) {

@@ -32,8 +32,8 @@ bool readMessage(const std::uint8_t* data, std::size_t size, std::vector<Message
     std::vector<std::uint8_t> copy(data, data + size);
     int result = 0;
     std::unique_ptr<void, MessageFree> m(lo_message_deserialise(copy.data(), copy.size(), &result));
-    if (!m || result != 0) return fail(why, "not an OSC message (liblo error " +
-                                                std::to_string(result) + ")");
+    if (!m || result != 0)
+        return fail(why, "not an OSC message (liblo error " + std::to_string(result) + ")");
     // The address is the message's first string, which liblo found terminated inside it.
     const auto* end = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
     if (!end) return fail(why, "the address is not terminated");

@@ -65,8 +65,8 @@ std::optional<std::string> timecodeArg(const std::string& text, std::string* why
 
 bool inRange(std::int32_t v, int low, int high, const char* what, std::string* why) {
     if (v >= low && v <= high) return true;
-    *why = std::string(what) + " " + std::to_string(v) + " is out of range " +
-           std::to_string(low) + "-" + std::to_string(high);
+    *why = std::string(what) + " " + std::to_string(v) + " is out of range " + std::to_string(low) +
+           "-" + std::to_string(high);
     return false;
 }
 
@@ -143,8 +143,7 @@ std::variant<Request, std::string> readRequest(const Message& m) {
     case Address::rtcSet:
         if (!typesAre(m, {"", "s"}, &why)) return why;
         if (!a.empty()) {
-            const QDateTime t =
-                QDateTime::fromString(QString::fromStdString(a[0].s), Qt::ISODate);
+            const QDateTime t = QDateTime::fromString(QString::fromStdString(a[0].s), Qt::ISODate);
             if (!t.isValid())
                 return quoted(a[0].s) +
                        " is not an ISO-8601 date and time, such as 2026-12-13T18:30:00";

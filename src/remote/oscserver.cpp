@@ -142,6 +142,7 @@ void OscServer::armExpiry() {
         expiry->stop();
         return;
     }
-    const std::int64_t ms = std::max<std::int64_t>(0, (*next - UnitModel::monotonicNs()) / 1'000'000 + 1);
+    const std::int64_t ms =
+        std::max<std::int64_t>(0, (*next - UnitModel::monotonicNs()) / 1'000'000 + 1);
     expiry->start(static_cast<int>(std::min<std::int64_t>(ms, 3'600'000)));
 }

@@ -59,7 +59,7 @@ public:
     void pushWatchEvent(const QString& kind, const QString& timecode, const QString& details);
 
 signals:
-    void clientsChanged();  // subscribers came or went
+    void clientsChanged(); // subscribers came or went
     void droppedChanged();
     void remoteCommand(const QString& sender, const QString& address); // a control command was sent
     void logLine(const QString& text); // clients and refusals, for rx9ctl serve's stderr

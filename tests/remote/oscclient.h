@@ -104,8 +104,8 @@ public:
 
     void sendRaw(const std::vector<std::uint8_t>& bytes) {
         socket.writeDatagram(reinterpret_cast<const char*>(bytes.data()),
-                             static_cast<qint64>(bytes.size()), QHostAddress(QHostAddress::LocalHost),
-                             serverPort);
+                             static_cast<qint64>(bytes.size()),
+                             QHostAddress(QHostAddress::LocalHost), serverPort);
     }
     void send(const std::string& address, const std::vector<Arg>& args = {}) {
         sendRaw(message(address, args));

@@ -48,7 +48,8 @@ const UnitRig::Bytes configItem2{0xF0, 0x7E, 0x7F, 0x25, 0x02, 0x02, 0x01, 0x00,
 
 // The eight quarter frames of one position at 25 fps.
 std::vector<UnitRig::Bytes> quarterFrames(int h, int m, int s, int f) {
-    const int values[8] = {f & 15, f >> 4, s & 15, s >> 4, m & 15, m >> 4, h & 15, (h >> 4) | 1 << 1};
+    const int values[8] = {f & 15, f >> 4, s & 15, s >> 4,
+                           m & 15, m >> 4, h & 15, (h >> 4) | 1 << 1};
     std::vector<UnitRig::Bytes> out;
     for (int p = 0; p < 8; ++p)
         out.push_back({0xF1, static_cast<std::uint8_t>(p << 4 | values[p])});
@@ -68,7 +69,8 @@ protected:
         client = std::make_unique<osctest::Client>(server.port());
     }
     // Sends a message and waits for count answers.
-    Lines ask(const std::string& address, const std::vector<Arg>& args = {}, std::size_t count = 1) {
+    Lines ask(const std::string& address, const std::vector<Arg>& args = {},
+              std::size_t count = 1) {
         client->send(address, args);
         return client->next(count);
     }
@@ -90,8 +92,12 @@ TEST_F(OscServerTest, EachCommandSendsThePanelsBytes) {
     };
     const QDateTime when(QDate(2026, 12, 13), QTime(18, 30, 5));
     const std::vector<Case> cases{
-        {"/rx9/locate", {std::string("01:02:03:04")}, [](UnitModel& u) { u.locate("01:02:03:04"); }},
-        {"/rx9/locate", {std::string("23:59:59:29")}, [](UnitModel& u) { u.locate("23:59:59:29"); }},
+        {"/rx9/locate",
+         {std::string("01:02:03:04")},
+         [](UnitModel& u) { u.locate("01:02:03:04"); }},
+        {"/rx9/locate",
+         {std::string("23:59:59:29")},
+         [](UnitModel& u) { u.locate("23:59:59:29"); }},
         {"/rx9/key", {std::string("up")}, [](UnitModel& u) { u.pressKey(unitcmd::Key::up); }},
         {"/rx9/key", {std::string("down")}, [](UnitModel& u) { u.pressKey(unitcmd::Key::down); }},
         {"/rx9/key", {std::string("left")}, [](UnitModel& u) { u.pressKey(unitcmd::Key::left); }},
@@ -137,7 +143,8 @@ TEST_F(OscServerTest, ABundleIsHandledAsItsMessages) {
     UnitRig panel;
     panel.unit->setOutputs(3);
     panel.unit->pressKey(unitcmd::Key::left);
-    client->sendRaw(osctest::bundle({{"/rx9/gpo/out", {std::int32_t{3}}}, {"/rx9/key", {std::string("left")}}}));
+    client->sendRaw(osctest::bundle(
+        {{"/rx9/gpo/out", {std::int32_t{3}}}, {"/rx9/key", {std::string("left")}}}));
     client->pumpUntil([&] { return rig.sent().size() >= 2; });
     EXPECT_EQ(rig.sent(), panel.sent());
 }
@@ -145,18 +152,18 @@ TEST_F(OscServerTest, ABundleIsHandledAsItsMessages) {
 // Before the unit has reported anything, and after: every value /rx9/status gives.
 TEST_F(OscServerTest, StatusAnswersEveryValue) {
     start(false);
-    EXPECT_EQ(ask("/rx9/status", {}, 12),
-              (Lines{"/rx9/display|", "/rx9/lamps|-1|-1", "/rx9/mode|", "/rx9/userconfig|-1",
-                     "/rx9/genrst|", "/rx9/timecode|", "/rx9/rate|", "/rx9/gpo/outputs|-1",
-                     "/rx9/gpo/inputs|-1", "/rx9/link|open", "/rx9/unit|answering",
-                     "/rx9/revision||"}));
+    EXPECT_EQ(
+        ask("/rx9/status", {}, 12),
+        (Lines{"/rx9/display|", "/rx9/lamps|-1|-1", "/rx9/mode|", "/rx9/userconfig|-1",
+               "/rx9/genrst|", "/rx9/timecode|", "/rx9/rate|", "/rx9/gpo/outputs|-1",
+               "/rx9/gpo/inputs|-1", "/rx9/link|open", "/rx9/unit|answering", "/rx9/revision||"}));
     for (const auto& reply : {frontPanel, genrst, revision, gpio, fullFrame})
         rig.feed(reply);
     EXPECT_EQ(ask("/rx9/status", {}, 12),
               (Lines{"/rx9/display|01:02:03:04", "/rx9/lamps|10|5", "/rx9/mode|LTC Position",
                      "/rx9/userconfig|2", "/rx9/genrst|01:00:59:24", "/rx9/timecode|10:20:30:12",
-                     "/rx9/rate|25", "/rx9/gpo/outputs|69", "/rx9/gpo/inputs|129",
-                     "/rx9/link|open", "/rx9/unit|answering",
+                     "/rx9/rate|25", "/rx9/gpo/outputs|69", "/rx9/gpo/inputs|129", "/rx9/link|open",
+                     "/rx9/unit|answering",
                      "/rx9/revision|Core 03.04 Build 05.06 HW 01.02|Main 07.08 Build 09.0A"}));
     // The link as it closes.
     rig.link->close(false);
@@ -216,27 +223,36 @@ TEST_F(OscServerTest, BadMessagesAreRefusedWithTheirReason) {
         {"/rx9/locate/", {std::string("01:00:00:00")}, "unknown address"},
         {"/rx9/locate", {}, "wrong types: takes s, got none"},
         {"/rx9/locate", {std::int32_t{1}}, "wrong types: takes s, got i"},
-        {"/rx9/locate", {std::string("01:00:00:00"), std::string("x")}, "wrong types: takes s, got ss"},
+        {"/rx9/locate",
+         {std::string("01:00:00:00"), std::string("x")},
+         "wrong types: takes s, got ss"},
         {"/rx9/locate", {std::string("24:00:00:00")}, "\"24:00:00:00\"" + tcRule},
         {"/rx9/locate", {std::string("01:60:00:00")}, "\"01:60:00:00\"" + tcRule},
         {"/rx9/locate", {std::string("01:00:60:00")}, "\"01:00:60:00\"" + tcRule},
         {"/rx9/genrst", {std::string("01:00:00:30")}, "\"01:00:00:30\"" + tcRule},
         {"/rx9/genrst", {std::string("1:00:00:00")}, "\"1:00:00:00\"" + tcRule},
-        {"/rx9/key", {std::string("sideways")}, "\"sideways\" is not a key: up, down, left or right"},
+        {"/rx9/key",
+         {std::string("sideways")},
+         "\"sideways\" is not a key: up, down, left or right"},
         // A long argument is quoted cut short: the answer stays small.
-        {"/rx9/key", {std::string(900, 'k')},
+        {"/rx9/key",
+         {std::string(900, 'k')},
          "\"" + std::string(40, 'k') + "...\" is not a key: up, down, left or right"},
         {"/rx9/gpo/out", {std::int32_t{128}}, "outputs 128 is out of range 0-127"},
         {"/rx9/gpo/out", {std::int32_t{-1}}, "outputs -1 is out of range 0-127"},
         {"/rx9/gpo/out", {1.0f}, "wrong types: takes i, got f"},
         {"/rx9/gpo/clear", {std::int32_t{0}}, "wrong types: takes none, got i"},
         {"/rx9/config/set", {std::int32_t{128}, std::int32_t{0}}, "item 128 is out of range 0-127"},
-        {"/rx9/config/set", {std::int32_t{0}, std::int32_t{128}}, "value 128 is out of range 0-127"},
+        {"/rx9/config/set",
+         {std::int32_t{0}, std::int32_t{128}},
+         "value 128 is out of range 0-127"},
         {"/rx9/config/set", {std::int32_t{0}}, "wrong types: takes ii, got i"},
         {"/rx9/config/get", {std::int32_t{-5}}, "item -5 is out of range 0-127"},
-        {"/rx9/rtc/set", {std::string("tomorrow")},
+        {"/rx9/rtc/set",
+         {std::string("tomorrow")},
          "\"tomorrow\" is not an ISO-8601 date and time, such as 2026-12-13T18:30:00"},
-        {"/rx9/rtc/set", {std::string("1999-12-31T23:00:00")},
+        {"/rx9/rtc/set",
+         {std::string("1999-12-31T23:00:00")},
          "the unit's clock keeps the years 2000 to 2099"},
         {"/rx9/subscribe", {std::int32_t{0}}, "seconds 0 is out of range 1-60"},
         {"/rx9/subscribe", {std::int32_t{61}}, "seconds 61 is out of range 1-60"},
@@ -294,8 +310,8 @@ TEST_F(OscServerTest, ASubscriptionPushesChangesUntilItEnds) {
     EXPECT_EQ(client->next(1), Lines{"/rx9/config/item|2|1|"});
 
     client->received.clear();
-    for (const auto& tc : {quarterFrames(1, 0, 0, 0), quarterFrames(1, 0, 0, 2),
-                           quarterFrames(1, 0, 0, 4)})
+    for (const auto& tc :
+         {quarterFrames(1, 0, 0, 0), quarterFrames(1, 0, 0, 2), quarterFrames(1, 0, 0, 4)})
         for (const auto& qf : tc)
             rig.feed(qf);
     client->pump(100);
@@ -308,8 +324,9 @@ TEST_F(OscServerTest, ASubscriptionPushesChangesUntilItEnds) {
     EXPECT_EQ(std::count(client->received.begin(), client->received.end(), "/rx9/rate|25"), 1);
 
     server.pushWatchEvent("jump", "01:00:10:00", "from=01:00:00:00 to=01:00:10:00 frames=+250");
-    EXPECT_EQ(client->next(1),
-              Lines{"/rx9/watch/event|jump|01:00:10:00|from=01:00:00:00 to=01:00:10:00 frames=+250"});
+    EXPECT_EQ(
+        client->next(1),
+        Lines{"/rx9/watch/event|jump|01:00:10:00|from=01:00:00:00 to=01:00:10:00 frames=+250"});
 
     client->send("/rx9/unsubscribe");
     client->pumpUntil([&] { return server.subscribers().empty(); });
@@ -367,8 +384,12 @@ TEST_F(OscServerTest, AtMostSixteenSubscribers) {
     rig.feed(genrst);
     client->pump(100);
     for (std::size_t i = 1; i < others.size(); ++i)
-        others[i]->pumpUntil([&] { return !others[i]->received.empty() &&
-                                          others[i]->received.back() == "/rx9/genrst|01:00:59:24"; }, 500);
+        others[i]->pumpUntil(
+            [&] {
+                return !others[i]->received.empty() &&
+                       others[i]->received.back() == "/rx9/genrst|01:00:59:24";
+            },
+            500);
     for (std::size_t i = 1; i < others.size(); ++i)
         EXPECT_EQ(others[i]->received.back(), "/rx9/genrst|01:00:59:24") << i;
     EXPECT_EQ(server.dropped().refused, 1u);

@@ -61,27 +61,43 @@ TEST(OscSimulatedUnit, TakesEachCommandWithThePanelsBytes) {
     };
     const QDateTime when(QDate(2026, 12, 13), QTime(18, 30, 5));
     const std::vector<Case> cases{
-        {"/rx9/key", {std::string("up")}, [](UnitModel& u) { u.pressKey(unitcmd::Key::up); },
+        {"/rx9/key",
+         {std::string("up")},
+         [](UnitModel& u) { u.pressKey(unitcmd::Key::up); },
          [](const SimUnit& u) { return u.displayMode() == 5; }},
-        {"/rx9/key", {std::string("down")}, [](UnitModel& u) { u.pressKey(unitcmd::Key::down); },
+        {"/rx9/key",
+         {std::string("down")},
+         [](UnitModel& u) { u.pressKey(unitcmd::Key::down); },
          [](const SimUnit& u) { return u.displayMode() == 4; }},
-        {"/rx9/genrst", {std::string("02:03:04:05")},
+        {"/rx9/genrst",
+         {std::string("02:03:04:05")},
          [](UnitModel& u) {
              u.setGeneratorReset("02:03:04:05");
              u.requestGeneratorReset();
          },
-         [](const SimUnit& u) { return u.generatorReset() == SimTimecode{2, 3, 4, 5}; }},
-        {"/rx9/locate", {std::string("03:00:00:00")},
+         [](const SimUnit& u) {
+             return u.generatorReset() == SimTimecode{2, 3, 4, 5};
+         }},
+        {"/rx9/locate",
+         {std::string("03:00:00:00")},
          [](UnitModel& u) { u.locate("03:00:00:00"); },
-         [](const SimUnit& u) { return u.locatePoint() == SimTimecode{3, 0, 0, 0}; }},
-        {"/rx9/gpo/out", {std::int32_t{0x55}}, [](UnitModel& u) { u.setOutputs(0x55); },
+         [](const SimUnit& u) {
+             return u.locatePoint() == SimTimecode{3, 0, 0, 0};
+         }},
+        {"/rx9/gpo/out",
+         {std::int32_t{0x55}},
+         [](UnitModel& u) { u.setOutputs(0x55); },
          [](const SimUnit& u) { return u.outputs() == 0x55; }},
-        {"/rx9/gpo/clear", {}, [](UnitModel& u) { u.setOutputs(0); },
+        {"/rx9/gpo/clear",
+         {},
+         [](UnitModel& u) { u.setOutputs(0); },
          [](const SimUnit& u) { return u.outputs() == 0; }},
-        {"/rx9/config/set", {std::int32_t{12}, std::int32_t{4}},
+        {"/rx9/config/set",
+         {std::int32_t{12}, std::int32_t{4}},
          [](UnitModel& u) { u.setConfigItem(12, 4); },
          [](const SimUnit& u) { return u.item(12) == 4; }},
-        {"/rx9/rtc/set", {std::string("2026-12-13T18:30:05")},
+        {"/rx9/rtc/set",
+         {std::string("2026-12-13T18:30:05")},
          [when](UnitModel& u) { u.setClock(when); },
          [](const SimUnit& u) {
              const auto& t = u.rtc().now();

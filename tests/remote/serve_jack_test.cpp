@@ -69,9 +69,11 @@ TEST(ServeJack, BridgesTheSimulatorToOsc) {
     client.received.clear();
     client.send("/rx9/subscribe", {std::int32_t{10}});
     client.send("/rx9/locate", {std::string("07:00:00:00")});
-    EXPECT_TRUE(client.pumpUntil([&] { return any(client.received, "/rx9/timecode|07:00:0"); }, 5000));
+    EXPECT_TRUE(
+        client.pumpUntil([&] { return any(client.received, "/rx9/timecode|07:00:0"); }, 5000));
     client.send("/rx9/gpo/out", {std::int32_t{0x15}});
-    EXPECT_TRUE(client.pumpUntil([&] { return any(client.received, "/rx9/gpo/outputs|21"); }, 5000));
+    EXPECT_TRUE(
+        client.pumpUntil([&] { return any(client.received, "/rx9/gpo/outputs|21"); }, 5000));
     // Set an item and read it back with its caption.
     client.send("/rx9/config/set", {std::int32_t{2}, std::int32_t{0}});
     client.pump(300);
@@ -80,7 +82,8 @@ TEST(ServeJack, BridgesTheSimulatorToOsc) {
     EXPECT_EQ(client.next(1), Lines{"/rx9/config/item|2|0|Film 24"});
 
     EXPECT_EQ(serve.stop(), 0);
-    EXPECT_TRUE(serve.log().contains(QStringLiteral("sent /rx9/gpo/out"))) << serve.log().toStdString();
+    EXPECT_TRUE(serve.log().contains(QStringLiteral("sent /rx9/gpo/out")))
+        << serve.log().toStdString();
 }
 
 } // namespace

@@ -51,7 +51,8 @@ TEST(Serve, AnswersPushesObeysAndEndsOnSignal) {
             8000);
         ASSERT_EQ(status.size(), 12u);
         EXPECT_EQ(status[9], "/rx9/link|open");
-        EXPECT_EQ(status[11], "/rx9/revision|Core 02.10 Build 00.2A HW 01.00|Main 01.05 Build 00.13");
+        EXPECT_EQ(status[11],
+                  "/rx9/revision|Core 02.10 Build 00.2A HW 01.00|Main 01.05 Build 00.13");
         EXPECT_EQ(status[2], "/rx9/mode|Generator");
 
         client.received.clear();
@@ -59,22 +60,27 @@ TEST(Serve, AnswersPushesObeysAndEndsOnSignal) {
         client.send("/rx9/locate", {std::string("05:00:00:00")});
         ASSERT_TRUE(client.pumpUntil(
             [&] {
-                return std::any_of(client.received.begin(), client.received.end(),
-                                   [](const std::string& l) { return starts(l, "/rx9/timecode|05:00:0"); });
+                return std::any_of(
+                    client.received.begin(), client.received.end(),
+                    [](const std::string& l) { return starts(l, "/rx9/timecode|05:00:0"); });
             },
             5000));
         EXPECT_TRUE(client.pumpUntil(
             [&] {
                 return std::any_of(client.received.begin(), client.received.end(),
-                                   [](const std::string& l) { return starts(l, "/rx9/watch/event|located|05:00:00:00"); });
+                                   [](const std::string& l) {
+                                       return starts(l, "/rx9/watch/event|located|05:00:00:00");
+                                   });
             },
             3000));
 
         EXPECT_EQ(serve.stop(signal), 0);
         const QString log = serve.log();
-        EXPECT_TRUE(log.contains(QStringLiteral("127.0.0.1:%1 subscribed for 5 s").arg(client.port())))
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("127.0.0.1:%1 subscribed for 5 s").arg(client.port())))
             << log.toStdString();
-        EXPECT_TRUE(log.contains(QStringLiteral("127.0.0.1:%1 sent /rx9/locate").arg(client.port())));
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("127.0.0.1:%1 sent /rx9/locate").arg(client.port())));
         EXPECT_TRUE(log.contains(QStringLiteral("stopped serving; dropped 0 not allowed")));
     }
 }
@@ -87,8 +93,9 @@ TEST(Serve, QueriesOnlyUnlessControlIsAllowed) {
     client.send("/rx9/key", {std::string("up")});
     EXPECT_EQ(client.next(1), Lines{"/rx9/error|/rx9/key|control is not enabled"});
     EXPECT_EQ(serve.stop(), 0);
-    EXPECT_TRUE(serve.log().contains(QStringLiteral("refused /rx9/key from 127.0.0.1:%1: control is not enabled")
-                                         .arg(client.port())));
+    EXPECT_TRUE(serve.log().contains(
+        QStringLiteral("refused /rx9/key from 127.0.0.1:%1: control is not enabled")
+            .arg(client.port())));
     EXPECT_TRUE(serve.log().contains(QStringLiteral("queries and subscriptions only")));
 }
 
@@ -125,8 +132,9 @@ TEST(Serve, AllowListsAndATakenPort) {
                  {"--simulate", "serve", "--osc", QString::number(first.port())});
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 1);
-    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
-                    .contains(QStringLiteral("Cannot listen on 127.0.0.1 port %1").arg(first.port())));
+    EXPECT_TRUE(
+        QString::fromUtf8(second.readAllStandardError())
+            .contains(QStringLiteral("Cannot listen on 127.0.0.1 port %1").arg(first.port())));
     EXPECT_EQ(first.stop(), 0);
 }
 

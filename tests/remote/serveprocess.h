@@ -17,7 +17,8 @@ public:
         proc.setArguments(args);
         proc.start();
         if (!proc.waitForStarted(10000)) return;
-        static const QRegularExpression listening(QStringLiteral("listening for OSC on \\S+ port (\\d+)"));
+        static const QRegularExpression listening(
+            QStringLiteral("listening for OSC on \\S+ port (\\d+)"));
         for (int i = 0; i < 200 && oscPort == 0 && proc.state() == QProcess::Running; ++i) {
             proc.waitForReadyRead(50);
             err += QString::fromUtf8(proc.readAllStandardError());
