@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -180,7 +181,7 @@ std::vector<double> commandToMidi() {
         return {};
     }
     std::vector<double> t;
-    std::atomic<bool> done{false};
+    QEventLoop loop;
     std::thread client([&] {
         const int fd = loopbackSocket();
         for (int k = 0; k < samples + 50; ++k) {
@@ -196,10 +197,10 @@ std::vector<double> commandToMidi() {
             std::this_thread::sleep_until(start + pace);
         }
         ::close(fd);
-        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // The server's thread sleeps until something happens, as in the panel.
+    loop.exec();
     client.join();
     return t;
 }
