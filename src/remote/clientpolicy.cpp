@@ -48,11 +48,10 @@ bool RateLimiter::take(const QHostAddress& sender, std::int64_t nowMs) {
     // Once a second the windows that have ended are dropped, so a changing crowd of senders
     // does not grow the table.
     if (nowMs - lastSweepMs >= 1000) {
-        for (auto it = windows.begin(); it != windows.end();)
-            it = nowMs - it->second.startMs >= 1000 ? windows.erase(it) : std::next(it);
+        windows.removeIf([nowMs](const auto& it) { return nowMs - it.value().startMs >= 1000; });
         lastSweepMs = nowMs;
     }
-    Window& w = windows[plainAddress(sender).toString()];
+    Window& w = windows[plainAddress(sender)];
     if (w.count == 0 || nowMs - w.startMs >= 1000 || nowMs < w.startMs) {
         w.startMs = nowMs;
         w.count = 0;

@@ -2,12 +2,12 @@
 // ranges the user lists; each sender at most a number of messages a second.
 #pragma once
 
+#include <QHash>
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -42,7 +42,7 @@ private:
         int count = 0;
     };
     int limit;
-    std::map<QString, Window> windows;
+    QHash<QHostAddress, Window> windows;
     std::int64_t lastSweepMs = 0;
 };
 
