@@ -34,6 +34,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -280,13 +281,32 @@ void cpuWithSubscribers(const QString& rx9ctl, int seconds, int pairs) {
         rates.push_back(rate);
         ratios.push_back(ms / none.back());
     }
-    done = true;
-    reader.join();
     serve.terminate();
     serve.waitForFinished(5000);
+    // The part no server can avoid: a bare socket sending the same datagrams to the same
+    // readers, its thread's CPU over one window.
+    const double bare = [&] {
+        const int fd = loopbackSocket();
+        const auto msg = oscMessage("/rx9/timecode");
+        const long datagrams = std::lround(spread(rates).median * seconds);
+        timespec t0{}, t1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+        const auto start = Clock::now();
+        for (long k = 0; k < datagrams / 16; ++k) {
+            for (int sub : subs)
+                sendTo(fd, portOf(sub), msg);
+            std::this_thread::sleep_until(start + (k + 1) * std::chrono::seconds(seconds) /
+                                                      (datagrams / 16));
+        }
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+        ::close(fd);
+        return ((t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6) / seconds;
+    }();
+    const Spread a = spread(none), b = spread(sixteen), pr = spread(rates), q = spread(ratios);
+    done = true;
+    reader.join();
     for (int fd : subs)
         ::close(fd);
-    const Spread a = spread(none), b = spread(sixteen), pr = spread(rates), q = spread(ratios);
     std::printf("rx9ctl serve CPU under 30 fps time code, ms per second (min / median / max of %d "
                 "windows of %d s each):\n",
                 pairs, seconds);
@@ -296,6 +316,9 @@ void cpuWithSubscribers(const QString& rx9ctl, int seconds, int pairs) {
     std::printf("  ratio of medians: %.2fx; of neighbouring windows: %.2f / %.2f / %.2f "
                 "(goal <= 1.2x)\n",
                 b.median / a.median, q.min, q.median, q.max);
+    std::printf("  a bare socket sending the same datagrams to the same readers: %.2f ms per "
+                "second\n",
+                bare);
 }
 
 } // namespace
@@ -319,7 +342,7 @@ int main(int argc, char** argv) {
     const QString rx9ctl = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(RX9CTL_PATH);
     const int seconds = qEnvironmentVariableIsSet("RX9_OSC_CPU_SECONDS")
                             ? qEnvironmentVariableIntValue("RX9_OSC_CPU_SECONDS")
-                            : 8;
-    cpuWithSubscribers(rx9ctl, seconds, 5);
+                            : 4;
+    cpuWithSubscribers(rx9ctl, seconds, 12);
     return 0;
 }
