@@ -22,6 +22,7 @@ namespace osc {
 class Core;
 }
 
+// Lives on the GUI thread, where the unit model is; the model outlives it.
 class OscServer : public QObject {
     Q_OBJECT
 public:
