@@ -8,6 +8,7 @@
 #include <QString>
 #include <QThread>
 #include <QUdpSocket>
+#include <QVariant>
 
 #include <lo/lo.h>
 
@@ -99,6 +100,8 @@ class Client {
 public:
     explicit Client(quint16 serverPort) : serverPort(serverPort) {
         socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        // Room for a burst of answers (/rx9/status gives twelve a client).
+        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(1 << 20));
     }
     quint16 port() const { return socket.localPort(); }
 

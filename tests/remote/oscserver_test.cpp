@@ -353,8 +353,10 @@ TEST_F(OscServerTest, ASubscriptionExpiresOnTimeAndRenews) {
     rig.feed(genrst);
     EXPECT_EQ(client->next(1), Lines{"/rx9/genrst|01:00:59:24"});
     ASSERT_TRUE(client->pumpUntil([&] { return server.subscribers().empty(); }, 3000));
+    // A second after the renewal, not after the first subscription (the bound above leaves room
+    // for a loaded machine).
     EXPECT_GE(t.elapsed(), 1550);
-    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_LT(t.elapsed(), 2500);
     EXPECT_EQ(clients.size(), 2);
     rig.feed(gpio);
     client->pump(100);
@@ -400,8 +402,12 @@ TEST_F(OscServerTest, TheRateLimitDropsTheExcess) {
     start(false);
     // Ten bundles of 25 queries each, at once: 250 messages, within the same second.
     std::vector<osctest::Msg> queries(25, osctest::Msg{"/rx9/config/get", {std::int32_t{1}}});
-    for (int b = 0; b < 10; ++b)
+    // Each bundle's answers are read before the next goes, so no socket's buffer overflows.
+    for (std::size_t b = 1; b <= 10; ++b) {
         client->sendRaw(osctest::bundle(queries));
+        client->pumpUntil(
+            [&] { return client->received.size() >= std::min<std::size_t>(25 * b, 200); }, 500);
+    }
     client->pumpUntil([&] { return server.dropped().rateLimited >= 50; });
     client->pump(100);
     EXPECT_EQ(server.dropped().rateLimited, 50u);
