@@ -78,6 +78,12 @@ void Core::receive(const std::uint8_t* data, std::size_t size, const Peer& from)
     std::string why;
     const auto messages = parsePacket(data, size, &why);
     if (!messages) return drop(&Dropped::malformed, "malformed", from);
+    const QString client = from.text();
+    if (!heard.contains(client)) {
+        if (heard.size() >= 256) heard.clear();
+        heard.insert(client);
+        log(QStringLiteral("client %1").arg(client));
+    }
     const std::int64_t nowMs = monoNs() / 1'000'000;
     for (const Message& m : *messages) {
         if (!rate.take(from.address, nowMs))

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QHostAddress>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -127,6 +128,9 @@ private:
     // What each address last pushed, so only changes go out.
     std::map<std::string, std::vector<std::uint8_t>> lastPushed;
     std::array<std::int16_t, 128> lastConfig{};
+    // The clients heard so far, each logged the first time (forgotten all at once past a few
+    // hundred, so a crowd of ports cannot grow it).
+    QSet<QString> heard;
     // When each kind of drop or refusal was last logged and how many followed unlogged.
     std::map<const char*, std::pair<std::int64_t, quint64>> dropLog;
     std::unique_ptr<QObject> connections;

@@ -105,8 +105,9 @@ TEST(OscCore, TheClockWithoutArgumentIsTheHosts) {
     EXPECT_TRUE(r.answers.empty());
 }
 
-// What is logged: clients coming and going, commands with their sender, refusals with their
-// reason, and drops and refusals at most once a second each, with the count left out.
+// What is logged: each client when first heard, subscriptions coming and going, commands with their
+// sender, refusals with their reason, and drops and refusals at most once a second each, with the
+// count left out.
 TEST(OscCore, LogsClientsCommandsAndRefusals) {
     CoreRig r;
     QStringList lines;
@@ -124,6 +125,7 @@ TEST(OscCore, LogsClientsCommandsAndRefusals) {
     r.nowNs += 5'000'000'000;
     r.core.expire();
     EXPECT_EQ(lines, (QStringList{
+                         "client 127.0.0.1:7000",
                          "127.0.0.1:7000 subscribed for 5 s",
                          "127.0.0.1:7000 sent /rx9/key",
                          "refused /rx9/key from 127.0.0.1:7000: \"north\" is not a key: up, down, "
