@@ -105,9 +105,9 @@ TEST(OscCore, TheClockWithoutArgumentIsTheHosts) {
     EXPECT_TRUE(r.answers.empty());
 }
 
-// What is logged: each client when first heard, subscriptions coming and going, commands with their
-// sender, refusals with their reason, and drops and refusals at most once a second each, with the
-// count left out.
+// What is logged: each client when first heard, subscriptions coming and going, commands with
+// their sender, refusals with their reason, and drops and refusals at most once a second each,
+// with the count left out.
 TEST(OscCore, LogsClientsCommandsAndRefusals) {
     CoreRig r;
     QStringList lines;
