@@ -49,7 +49,6 @@ struct Msg {
 // A bundle of messages, to be handled at once.
 inline std::vector<std::uint8_t> bundle(const std::vector<Msg>& messages) {
     lo_bundle b = lo_bundle_new(LO_TT_IMMEDIATE);
-    std::vector<lo_message> parts;
     for (const Msg& msg : messages) {
         lo_message m = lo_message_new();
         for (const Arg& a : msg.args) {
@@ -59,14 +58,12 @@ inline std::vector<std::uint8_t> bundle(const std::vector<Msg>& messages) {
                 lo_message_add_string(m, std::get<std::string>(a).c_str());
         }
         lo_bundle_add_message(b, msg.address.c_str(), m);
-        parts.push_back(m);
     }
     std::size_t size = lo_bundle_length(b);
     std::vector<std::uint8_t> out(size);
     lo_bundle_serialise(b, out.data(), &size);
-    lo_bundle_free(b);
-    for (lo_message m : parts)
-        lo_message_free(m);
+    // The bundle's paths and messages with it.
+    lo_bundle_free_recursive(b);
     return out;
 }
 
