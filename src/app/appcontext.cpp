@@ -6,6 +6,7 @@
 #include "app/manuals.h"
 #include "app/windowmenubar.h"
 #include "configedit/configw.h"
+#include "files/definitionfile.h"
 #include "controls/qvpoz.h"
 #include "gpo/gpow.h"
 #include "midi/midilink.h"
@@ -13,7 +14,10 @@
 #include "midiwindow/midiio.h"
 #include "panel/keybd.h"
 #include "panel/mainwindow.h"
+#include "remote/oscserver.h"
+#include "remotewin/remotecontroldialog.h"
 #include "setup/setupcommands.h"
+#include "settings/remotesettingsstore.h"
 #include "setup/setuptransfer.h"
 #include "timecodelog/bigtimecodewindow.h"
 #include "timecodelog/timecodelogwindow.h"
@@ -30,6 +34,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+
+#include <filesystem>
 
 namespace {
 
@@ -63,13 +69,30 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
     });
     connect(m_unit.get(), &UnitModel::otherConfigArrived, this, [this] { configw().Updconf(); });
 
-    // The watch follows the time code from the start, whether or not a window shows it; every
-    // event becomes a line of the show log.
     m_watch = std::make_unique<TimecodeWatcher>(*m_unit);
     m_showLog = std::make_unique<ShowLog>();
+    // Remote control serves the unit model; it starts with the preferences (start()).
+    m_osc = std::make_unique<OscServer>(*m_unit);
+    connect(m_osc.get(), &OscServer::clientsChanged, this, &AppContext::showRemoteState);
+    connect(m_osc.get(), &OscServer::droppedChanged, this, &AppContext::showRemoteState);
+    // A command from a client is named in the monitor with the client that sent it.
+    connect(m_osc.get(), &OscServer::remoteCommand, this,
+            [this](const QString& sender, const QString& address) {
+                m_unit->note(QStringLiteral("Remote control: %1 from %2")
+                                 .arg(address, sender)
+                                 .toStdString());
+            });
+
+    // The watch follows the time code from the start, whether or not a window shows it; every
+    // event becomes a line of the show log, and goes to the remote control's subscribers.
     connect(m_watch.get(), &TimecodeWatcher::eventArrived, this, [this](const watch::Event& e) {
         const watch::WallClock wall = m_watch->wallClock();
         m_showLog->append(watch::jsonLine(e, wall), wall(e.monoNs));
+        if (m_osc->running())
+            m_osc->pushWatchEvent(
+                QString::fromLatin1(watch::kindName(e.kind)),
+                e.timecode ? QString::fromStdString(e.timecode->text()) : QString(),
+                watch::detailsText(e, wall));
     });
     connect(m_showLog.get(), &ShowLog::problem, this, [this](const QString& text) {
         m_logProblem = text;
@@ -84,6 +107,7 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
 
 AppContext::~AppContext() {
     // Windows first (the configuration window belongs to the main window), then the rest.
+    delete m_remoteDlg;
     delete m_bigtc;
     delete m_tclog;
     delete m_guide;
@@ -95,6 +119,7 @@ AppContext::~AppContext() {
     delete m_keypad;
     m_setupCommands.reset();
     m_setupTransfer.reset();
+    m_osc.reset();
     m_showLog.reset();
     m_watch.reset();
     m_unit.reset();
@@ -105,6 +130,14 @@ void AppContext::start() {
     m_menus = std::make_unique<MenuBar1>(*this);
     prefs.initconfig(QStringLiteral("rx-9"));
     applyWatchSettings();
+    // The configuration items' captions for the remote control's answers; a missing file is
+    // reported by the configuration window, which reads it too.
+    DefinitionFile definitions;
+    if (definitions.load(std::filesystem::path(definitionPath.toStdU16String())) ==
+        DefinitionFile::Status::loaded)
+        m_osc->setDefinitions(&definitions);
+    m_remote = remoteprefs::load(prefs);
+    applyRemoteSettings();
     // Old logs go by the retention the preferences hold, not by the default.
     m_showLog->removeOld(QDate::currentDate());
 #ifdef Q_OS_MACOS
@@ -150,6 +183,8 @@ Main& AppContext::main() {
         m_main->setWatchAlert(m_watch->errorUnseen());
         connect(m_watch.get(), &TimecodeWatcher::errorUnseenChanged, m_main, &Main::setWatchAlert);
         connect(m_main, &Main::watchAlertClicked, this, &AppContext::ViewTimecodeLog);
+        connect(m_main, &Main::remoteClicked, this, &AppContext::FileRemoteControl);
+        showRemoteState();
     }
     return *m_main;
 }
@@ -234,6 +269,65 @@ BigTimecodeWindow& AppContext::bigTimecode() {
     return *m_bigtc;
 }
 
+RemoteControlDialog& AppContext::remoteControl() {
+    if (!m_remoteDlg) {
+        m_remoteDlg = new RemoteControlDialog;
+        m_remoteDlg->showSettings(m_remote);
+        connect(m_remoteDlg, &RemoteControlDialog::applyRequested, this,
+                &AppContext::setRemoteSettings);
+        showRemoteState();
+    }
+    return *m_remoteDlg;
+}
+
+void AppContext::setRemoteSettings(const RemoteSettings& s) {
+    m_remote = s;
+    remoteprefs::save(prefs, s);
+    applyRemoteSettings();
+    if (m_remoteDlg) m_remoteDlg->showSettings(m_remote);
+}
+
+void AppContext::applyRemoteSettings() {
+    m_osc->stop();
+    m_remoteError.clear();
+    QString error;
+    if (m_remote.enabled && !m_osc->start(m_remote, &error))
+        m_remoteError = error.isEmpty() ? QStringLiteral("the server did not start.") : error;
+    showRemoteState();
+}
+
+// The main window's key and the dialog follow the server: where it listens or why not, its
+// subscribers and what it dropped.
+void AppContext::showRemoteState() {
+    const auto subscribers = m_osc->subscribers();
+    const int clients = static_cast<int>(subscribers.size());
+    const QString where = QStringLiteral("%1 port %2").arg(m_remote.bind).arg(m_osc->port());
+    if (m_main) {
+        if (!m_remoteError.isEmpty())
+            m_main->setRemoteState(Main::RemoteState::failed, 0,
+                                   QStringLiteral("Remote control could not start: ") +
+                                       m_remoteError);
+        else if (m_osc->running())
+            m_main->setRemoteState(Main::RemoteState::listening, clients,
+                                   QStringLiteral("Remote control (OSC) listening on ") + where);
+        else
+            m_main->setRemoteState(Main::RemoteState::off, 0, QString());
+    }
+    if (!m_remoteDlg) return;
+    if (!m_remoteError.isEmpty())
+        m_remoteDlg->showFailure(m_remoteError);
+    else if (m_osc->running())
+        m_remoteDlg->showListening(where);
+    else
+        m_remoteDlg->showStopped();
+    std::vector<RemoteControlDialog::Subscriber> list;
+    for (const auto& sub : subscribers)
+        list.push_back({sub.address, sub.port, sub.expiresMs});
+    m_remoteDlg->showSubscribers(list);
+    const OscServer::Dropped d = m_osc->dropped();
+    m_remoteDlg->showDropped({d.notAllowed, d.rateLimited, d.oversized, d.malformed, d.refused});
+}
+
 // The watch's thresholds and the log's retention from rx-9.ini; a value not there, or out of
 // range, keeps the default.
 void AppContext::applyWatchSettings() {
@@ -289,6 +383,12 @@ void AppContext::FileLoadSetup() {
 }
 void AppContext::FileCompareSetup() {
     m_setupCommands->compareWithUnit();
+}
+void AppContext::FileRemoteControl() {
+    RemoteControlDialog& d = remoteControl();
+    d.show();
+    d.raise();
+    d.activateWindow();
 }
 void AppContext::HelpManuals() {
     openpdffile();
