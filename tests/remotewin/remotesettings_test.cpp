@@ -83,6 +83,7 @@ TEST_F(RemoteIni, ABadValueFallsBackToItsDefaultAndLeavesTheOthersAlone) {
         {remoteprefs::bindKey, "300.1.1.1", [](RemoteSettings&) {}},
         {remoteprefs::bindKey, "10.0.0.0/8", [](RemoteSettings&) {}},
         {remoteprefs::bindKey, "", [](RemoteSettings&) {}},
+        {remoteprefs::bindKey, "127.1", [](RemoteSettings&) {}},
         {remoteprefs::bindKey, "::1", [](RemoteSettings& s) { s.bind = "::1"; }},
         {remoteprefs::allowKey, "10.0.0.1, bogus,10.1.0.0/16 , 1.2.3.4/40,,",
          [](RemoteSettings& s) { s.allow = {"10.0.0.1", "10.1.0.0/16"}; }},
@@ -117,6 +118,9 @@ TEST(RemoteSettingsCheck, AcceptsAddressesAndRangesAndNamesTheFirstBadEntry) {
         {"10.0.0.0/8x", false},   {"10.0.0.0/255.0.0.0", false},
         {"host.example", false},  {"256.0.0.1", false},     {"10.0.0.1.5", false},
         {"fe80::1%eth0", false},  {"", false},
+        // Short and octal forms are not read as the address they would stand for.
+        {"192.168.1", false},     {"192.168.1/24", false},  {"010.0.0.1", false},
+        {"0x7f.0.0.1", false},    {"1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
