@@ -159,6 +159,71 @@ def setupfile():
           b"revision: r # 1\n0 = 1\n200 = 0 # X\n")
 
 
+# --- the remote control: one byte of choices (bit 0 control on, bit 1 a stranger, bit 2 the
+# clock fitted), then one datagram -------------------------------------------------------------
+def osc_string(text):
+    b = text.encode() + b"\0"
+    return b + b"\0" * (-len(b) % 4)
+
+
+def osc_message(address, *args):
+    tags = ","
+    data = b""
+    for a in args:
+        if isinstance(a, int):
+            tags += "i"
+            data += a.to_bytes(4, "big", signed=True)
+        elif isinstance(a, float):
+            import struct
+            tags += "f"
+            data += struct.pack(">f", a)
+        else:
+            tags += "s"
+            data += osc_string(a)
+    return osc_string(address) + osc_string(tags) + data
+
+
+def osc_bundle(*elements):
+    out = b"#bundle\0" + (1).to_bytes(8, "big")
+    for e in elements:
+        out += len(e).to_bytes(4, "big") + e
+    return out
+
+
+def osc_dispatch():
+    control, stranger, clock = 1, 2, 4
+    seeds = {
+        "status": (0, osc_message("/rx9/status")),
+        "config-get": (0, osc_message("/rx9/config/get", 2)),
+        "subscribe": (0, osc_message("/rx9/subscribe", 30)),
+        "unsubscribe": (0, osc_message("/rx9/unsubscribe")),
+        "locate": (control, osc_message("/rx9/locate", "01:00:00:00")),
+        "locate-off": (0, osc_message("/rx9/locate", "01:00:00:00")),
+        "locate-bad": (control, osc_message("/rx9/locate", "24:61:00:99")),
+        "key": (control, osc_message("/rx9/key", "right")),
+        "genrst": (control, osc_message("/rx9/genrst", "23:59:59:29")),
+        "gpo-out": (control, osc_message("/rx9/gpo/out", 127)),
+        "gpo-out-range": (control, osc_message("/rx9/gpo/out", 128)),
+        "gpo-clear": (control, osc_message("/rx9/gpo/clear")),
+        "config-set": (control, osc_message("/rx9/config/set", 12, 4)),
+        "config-set-float": (control, osc_message("/rx9/config/set", 12, 4.0)),
+        "rtc-set": (control | clock, osc_message("/rx9/rtc/set", "2099-12-31T23:59:59")),
+        "rtc-set-host": (control | clock, osc_message("/rx9/rtc/set")),
+        "rtc-set-noclock": (control, osc_message("/rx9/rtc/set", "2026-12-13T18:30:00")),
+        "stranger": (control | stranger, osc_message("/rx9/gpo/out", 1)),
+        "unknown": (control, osc_message("/rx9/raw", "F0 7E 7F 0A 01 7F 00 F7")),
+        "bundle": (control, osc_bundle(osc_message("/rx9/gpo/out", 3), osc_message("/rx9/key", "up"),
+                                      osc_message("/rx9/status"))),
+        "nested-bundle": (control, osc_bundle(osc_bundle(osc_message("/rx9/locate", "00:00:10:00")))),
+        "bundle-bad-length": (control, osc_bundle(osc_message("/rx9/gpo/out", 3))[:-2] + b"\0\0\0\0"),
+        "truncated": (control, osc_message("/rx9/locate", "01:00:00:00")[:-4]),
+        "oversized": (control, osc_message("/rx9/locate", "x" * 1100)),
+    }
+    for name, (flags, datagram) in seeds.items():
+        write("osc_dispatch", name, bytes([flags]) + datagram)
+
+
 if __name__ == "__main__":
-    for make in (midistream, definitionfile, gpoeventfile, config, typedmessage, setupfile):
+    for make in (midistream, definitionfile, gpoeventfile, config, typedmessage, setupfile,
+                 osc_dispatch):
         make()

@@ -20,5 +20,7 @@ std::optional<QString> bits(const QStringList& args, Invocation& inv);
 std::optional<QString> items(const QStringList& args, Invocation& inv);
 std::optional<QString> itemValue(const QStringList& args, Invocation& inv);
 std::optional<QString> hex(const QStringList& args, Invocation& inv);
+// serve takes no arguments, and needs --osc.
+std::optional<QString> serve(const QStringList& args, Invocation& inv);
 
 } // namespace ctl::args

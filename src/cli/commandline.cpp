@@ -39,6 +39,9 @@ const char* const overview =
     "  watch [--seconds N] [--json] [--log FILE] [--fail-on KINDS] [--stop-ms MS]\n"
     "        [--drift-ppm PPM]         watch the time code: events as they happen, then\n"
     "                                  the statistics (exit 5 when a --fail-on kind came)\n"
+    "  serve --osc PORT [--bind ADDR] [--allow ADDR...] [--allow-control] [--seconds N]\n"
+    "                                  remote control over OSC: answer queries, push\n"
+    "                                  changes to subscribers, take commands if allowed\n"
     "  send HEX...                     send one typed MIDI message\n"
     "\n"
     "Options:\n"
@@ -145,6 +148,24 @@ const std::map<QString, const char*>& helpTexts() {
          "              periods of the rate).\n"
          "--drift-ppm P the drift over the last 60 s beyond P ppm is reported (default 200).\n"
          "Exits 3 when no time code arrived at all.\n"},
+        {"serve",
+         "Usage: rx9ctl serve --osc PORT [--bind ADDR] [--allow ADDR...] [--allow-control]\n"
+         "                    [--seconds N]\n\n"
+         "Serves remote control over OSC (UDP) until N seconds have passed, Ctrl-C or SIGTERM,\n"
+         "and logs clients and refusals to standard error. Queries (/rx9/status,\n"
+         "/rx9/config/get) and subscriptions (/rx9/subscribe, /rx9/unsubscribe) are always\n"
+         "answered; commands that change the unit (/rx9/locate, /rx9/key, /rx9/genrst,\n"
+         "/rx9/gpo/out, /rx9/gpo/clear, /rx9/config/set, /rx9/rtc/set) only with\n"
+         "--allow-control. The address space is in docs/osc.md.\n"
+         "--osc PORT         the UDP port, 1-65535 (the panel's default is 9009; 0 takes any\n"
+         "                   free port and logs it)\n"
+         "--bind ADDR        the address to listen on (default 127.0.0.1, this computer only;\n"
+         "                   0.0.0.0 for every network)\n"
+         "--allow ADDR       a further client allowed besides this computer: an address or a\n"
+         "                   CIDR range such as 192.168.1.0/24; give it again for more, or a\n"
+         "                   comma-separated list\n"
+         "--allow-control    take the commands that change the unit\n"
+         "Exits 1 when the port cannot be opened or an address is not one.\n"},
         {"send", "Usage: rx9ctl send HEX...\n\n"
                  "Sends one message typed as hexadecimal bytes (\"F0 7E 7F 11 00 F7\"). Refused\n"
                  "unless the bytes form one complete MIDI message.\n"},
@@ -263,6 +284,11 @@ std::optional<QString> itemValue(const QStringList& args, Invocation& inv) {
     return std::nullopt;
 }
 
+std::optional<QString> serve(const QStringList&, Invocation& inv) {
+    if (!inv.oscPort) return QStringLiteral("rx9ctl serve needs --osc PORT (see rx9ctl serve --help).");
+    return std::nullopt;
+}
+
 std::optional<QString> hex(const QStringList& args, Invocation& inv) {
     if (args.join(QString()).trimmed().isEmpty())
         return QStringLiteral("rx9ctl send needs the message's bytes (see rx9ctl send --help).");
@@ -348,6 +374,21 @@ std::optional<QString> readTime(const QString& value, Invocation& inv) {
     return std::nullopt;
 }
 
+std::optional<QString> readOscPort(const QString& value, Invocation& inv) {
+    const auto port = number(value, 0, 65535);
+    if (!port) return QStringLiteral("--osc takes a UDP port number, 1 to 65535 (0: any free one).");
+    inv.oscPort = *port;
+    return std::nullopt;
+}
+
+std::optional<QString> readAllow(const QString& value, Invocation& inv) {
+    const QStringList entries = value.split(u',', Qt::SkipEmptyParts);
+    if (entries.isEmpty()) return QStringLiteral("--allow needs an address or a CIDR range.");
+    for (const QString& e : entries)
+        inv.allow << e.trimmed();
+    return std::nullopt;
+}
+
 // The options that select the ports, which every command takes.
 bool isPortOption(const QString& name) {
     return name == QStringLiteral("--in") || name == QStringLiteral("--out") ||
@@ -412,6 +453,19 @@ const std::vector<OptionSpec>& optionTable() {
              return std::nullopt;
          }},
         {"--fail-on", true, readFailOn},
+        {"--osc", true, readOscPort},
+        {"--bind", true,
+         [](const QString& v, Invocation& inv) -> std::optional<QString> {
+             if (v.trimmed().isEmpty()) return QStringLiteral("--bind needs an address.");
+             inv.bind = v.trimmed();
+             return std::nullopt;
+         }},
+        {"--allow", true, readAllow, true},
+        {"--allow-control", false,
+         [](const QString&, Invocation& inv) -> std::optional<QString> {
+             inv.allowControl = true;
+             return std::nullopt;
+         }},
         {"--stop-ms", true, readStopMs},
         {"--drift-ppm", true, readDriftPpm},
     };
@@ -476,7 +530,7 @@ Scanned scan(const QStringList& args) {
             value = args[++i];
         }
         for (const auto& g : r.given)
-            if (g.first == option && option->takesValue) {
+            if (g.first == option && option->takesValue && !option->repeatable) {
                 r.problem = a + QStringLiteral(" is given twice.");
                 return r;
             }

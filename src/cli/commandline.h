@@ -46,6 +46,7 @@ enum class Command {
     mtc,
     monitor,
     watch,
+    serve,
     send,
 };
 
@@ -58,7 +59,7 @@ struct Invocation {
     bool json = false;
     bool dryRun = false;
     bool raw = false;
-    // mtc, monitor and watch: how long to run; until interrupted without it.
+    // mtc, monitor, watch and serve: how long to run; until interrupted without it.
     std::optional<int> seconds;
     // watch: the file its events are appended to, the kinds that make it exit 5, the stop time
     // and the drift threshold (the watch's defaults when absent).
@@ -86,6 +87,12 @@ struct Invocation {
     std::uint8_t value = 0;
     // send: the typed text, checked when it is sent.
     QString hex;
+    // serve: the OSC port (0: any free one), the address it listens on (empty: loopback), the
+    // further clients allowed, and whether control commands are taken.
+    std::optional<int> oscPort;
+    QString bind;
+    QStringList allow;
+    bool allowControl = false;
 };
 
 struct Parsed {
@@ -122,6 +129,8 @@ struct OptionSpec {
     const char* name;
     bool takesValue;
     std::optional<QString> (*read)(const QString& value, Invocation& inv);
+    // May be given more than once, each value adding to the last (--allow).
+    bool repeatable = false;
 };
 
 // Every command and every option, in the order --help lists the commands.

@@ -102,6 +102,13 @@ const std::vector<CommandSpec>& commandTable() {
          {"--seconds", "--json", "--log", "--fail-on", "--stop-ms", "--drift-ppm"},
          args::none,
          [](Runner& r) { return r.watch(); }},
+        {"serve",
+         Command::serve,
+         0,
+         0,
+         {"--osc", "--bind", "--allow", "--allow-control", "--seconds"},
+         args::serve,
+         [](Runner& r) { return r.serve(); }},
         {"send", Command::send, 0, -1, {}, args::hex, [](Runner& r) { return r.send(); }},
     };
     return table;

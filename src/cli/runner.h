@@ -57,6 +57,7 @@ public:
     int mtc();
     int monitor();
     int watch();
+    int serve();
 
     const Invocation& inv;
 

@@ -2,37 +2,88 @@
 #include "remote/oscserver.h"
 
 #include "files/definitionfile.h"
+#include "files/setupfile.h"
+#include "remote/osccore.h"
 #include "unit/unitmodel.h"
 
 #include <QHostAddress>
+#include <QTimer>
 #include <QUdpSocket>
 
-namespace osc {
-class Core {};
-} // namespace osc
+#include <algorithm>
 
-OscServer::OscServer(UnitModel& model, QObject* parent) : QObject(parent), model(model) {}
+OscServer::OscServer(UnitModel& model, QObject* parent)
+    : QObject(parent), expiry(std::make_unique<QTimer>()) {
+    core = std::make_unique<osc::Core>(
+        model, [this](const osc::Peer& to, const std::vector<std::uint8_t>& packet) {
+            if (socket)
+                socket->writeDatagram(reinterpret_cast<const char*>(packet.data()),
+                                      static_cast<qint64>(packet.size()), to.address, to.port);
+        });
+    core->onLog = [this](const QString& text) { emit logLine(text); };
+    core->onCommand = [this](const QString& sender, const QString& address) {
+        emit remoteCommand(sender, address);
+    };
+    core->onClientsChanged = [this] { emit clientsChanged(); };
+    core->onDroppedChanged = [this] { emit droppedChanged(); };
+    expiry->setSingleShot(true);
+    connect(expiry.get(), &QTimer::timeout, this, [this] {
+        core->expire();
+        armExpiry();
+    });
+}
 
-OscServer::~OscServer() = default;
+OscServer::~OscServer() {
+    // No signal reaches a half-destroyed server.
+    core->onLog = {};
+    core->onCommand = {};
+    core->onClientsChanged = {};
+    core->onDroppedChanged = {};
+}
 
 bool OscServer::start(const RemoteSettings& s, QString* error) {
     stop();
+    QString why;
+    if (!core->setAllowed(s.allow, &why)) {
+        if (error) *error = why;
+        return false;
+    }
     QHostAddress address;
-    if (!address.setAddress(s.bind)) {
-        if (error) *error = QStringLiteral("\"%1\" is not an IP address.").arg(s.bind);
+    const QString bind = s.bind.trimmed();
+    if (bind.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        address = QHostAddress(QHostAddress::LocalHost);
+    else if (!address.setAddress(bind)) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is not an IP address to listen on (for example "
+                                    "127.0.0.1, or 0.0.0.0 for every network).")
+                         .arg(s.bind);
         return false;
     }
     auto sock = std::make_unique<QUdpSocket>();
+    // Another program on the same port is an error, not a shared port.
     if (!sock->bind(address, s.port, QAbstractSocket::DontShareAddress)) {
-        if (error) *error = sock->errorString();
+        if (error)
+            *error = QStringLiteral("Cannot listen on %1 port %2: %3.")
+                         .arg(address.toString())
+                         .arg(s.port)
+                         .arg(sock->errorString());
         return false;
     }
     socket = std::move(sock);
+    core->setControl(s.allowControl);
     connect(socket.get(), &QUdpSocket::readyRead, this, &OscServer::readPending);
+    emit logLine(QStringLiteral("listening for OSC on %1 port %2%3")
+                     .arg(address.toString())
+                     .arg(port())
+                     .arg(s.allowControl ? QStringLiteral(", control on")
+                                         : QStringLiteral(", queries and subscriptions only")));
     return true;
 }
 
 void OscServer::stop() {
+    expiry->stop();
+    core->clearSubscriptions();
+    core->setControl(false);
     socket.reset();
 }
 
@@ -45,20 +96,50 @@ std::uint16_t OscServer::port() const {
 }
 
 std::vector<OscServer::Subscriber> OscServer::subscribers() const {
-    return {};
+    const qint64 wallNow = QDateTime::currentMSecsSinceEpoch();
+    const std::int64_t monoNow = UnitModel::monotonicNs();
+    std::vector<Subscriber> out;
+    for (const osc::Subscription& s : core->subscriptions()) {
+        out.push_back({osc::plainAddress(s.peer.address).toString(), s.peer.port,
+                       wallNow + (s.expiresNs - monoNow) / 1'000'000});
+    }
+    return out;
 }
 
 OscServer::Dropped OscServer::dropped() const {
-    return {};
+    const osc::Dropped& d = core->dropped();
+    return {d.notAllowed, d.rateLimited, d.oversized, d.malformed, d.refused};
 }
 
-void OscServer::setDefinitions(const DefinitionFile*) {}
+void OscServer::setDefinitions(const DefinitionFile* defs) {
+    core->setCaptions(defs ? SetupCaptions(*defs) : SetupCaptions());
+}
 
-void OscServer::pushWatchEvent(const QString&, const QString&, const QString&) {}
+void OscServer::pushWatchEvent(const QString& kind, const QString& timecode,
+                               const QString& details) {
+    core->pushWatchEvent(kind, timecode, details);
+}
 
 void OscServer::readPending() {
+    // One byte more than the largest datagram taken: a datagram that fills it is over the limit.
+    std::uint8_t buffer[osc::maxPacketSize + 1];
     while (socket && socket->hasPendingDatagrams()) {
-        char buffer[1];
-        socket->readDatagram(buffer, sizeof buffer);
+        osc::Peer from;
+        const qint64 n = socket->readDatagram(reinterpret_cast<char*>(buffer), sizeof buffer,
+                                              &from.address, &from.port);
+        if (n < 0) break;
+        core->receive(buffer, static_cast<std::size_t>(n), from);
     }
+    core->expire();
+    armExpiry();
+}
+
+void OscServer::armExpiry() {
+    const auto next = core->nextExpiryNs();
+    if (!next) {
+        expiry->stop();
+        return;
+    }
+    const std::int64_t ms = std::max<std::int64_t>(0, (*next - UnitModel::monotonicNs()) / 1'000'000 + 1);
+    expiry->start(static_cast<int>(std::min<std::int64_t>(ms, 3'600'000)));
 }

@@ -15,6 +15,7 @@
 
 class DefinitionFile;
 class UnitModel;
+class QTimer;
 class QUdpSocket;
 
 namespace osc {
@@ -65,8 +66,10 @@ signals:
 
 private:
     void readPending();
+    // The timer fires when the next subscription ends.
+    void armExpiry();
 
-    UnitModel& model;
     std::unique_ptr<osc::Core> core;
     std::unique_ptr<QUdpSocket> socket;
+    std::unique_ptr<QTimer> expiry;
 };
