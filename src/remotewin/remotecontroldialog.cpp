@@ -22,6 +22,7 @@
 RemoteControlDialog::RemoteControlDialog(QWidget* parent)
     : QDialog(parent), m_now([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     setWindowTitle(QStringLiteral("Remote Control"));
+    setMinimumWidth(400);
     auto* outer = new QVBoxLayout(this);
 
     auto* settings = new QGroupBox(QStringLiteral("OSC over UDP"), this);
