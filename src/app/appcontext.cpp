@@ -281,9 +281,14 @@ RemoteControlDialog& AppContext::remoteControl() {
 }
 
 void AppContext::setRemoteSettings(const RemoteSettings& s) {
+    // The same settings again leave a running server and its subscribers alone; a server that
+    // could not start tries once more.
+    const bool same = s.enabled == m_remote.enabled && s.port == m_remote.port &&
+                      s.bind == m_remote.bind && s.allow == m_remote.allow &&
+                      s.allowControl == m_remote.allowControl;
     m_remote = s;
     remoteprefs::save(prefs, s);
-    applyRemoteSettings();
+    if (!same || (s.enabled && !m_osc->running())) applyRemoteSettings();
     if (m_remoteDlg) m_remoteDlg->showSettings(m_remote);
 }
 

@@ -176,6 +176,11 @@ TEST_F(RemotePanel, ASubscriberLightsTheKeyShowsInTheDialogAndReceivesTheWatchsE
     EXPECT_EQ(event->args[0], QStringLiteral("located"));
     EXPECT_EQ(event->args[1], QStringLiteral("01:02:03:04"));
 
+    // Apply without a change keeps the server and its subscriber.
+    d.applyButton()->click();
+    EXPECT_EQ(d.subscriberList()->topLevelItemCount(), 1);
+    EXPECT_EQ(key()->caption(), QStringLiteral("OSC: 1 client"));
+
     client.send(port, "/rx9/unsubscribe");
     EXPECT_EQ_EVENTUALLY(key()->caption(), QStringLiteral("OSC: no clients"), 2000);
     EXPECT_FALSE(key()->lit());
