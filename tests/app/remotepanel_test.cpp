@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,22 @@ quint16 freePort() {
     QUdpSocket s;
     s.bind(QHostAddress(QHostAddress::LocalHost), 0);
     return s.localPort();
+}
+
+// What the client received with the address, as "address|arg|arg" lines.
+std::vector<std::string> lines(const osctest::Client& c, const std::string& address) {
+    std::vector<std::string> out;
+    for (const std::string& l : c.received)
+        if (l == address || l.rfind(address + "|", 0) == 0) out.push_back(l);
+    return out;
+}
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1)
+        out.push_back(line.substr(from, bar - from));
+    out.push_back(line.substr(from));
+    return out;
 }
 
 class RemotePanel : public ::testing::Test {
@@ -160,8 +177,8 @@ TEST_F(RemotePanel, ASubscriberLightsTheKeyShowsInTheDialogAndReceivesTheWatchsE
     start();
     ASSERT_TRUE(context->remoteServer().running());
     RemoteControlDialog& d = openDialog();
-    OscClient client;
-    client.send(port, "/rx9/subscribe", [](lo_message m) { lo_message_add_int32(m, 10); });
+    osctest::Client client(port);
+    client.send("/rx9/subscribe", {std::int32_t{10}});
     EXPECT_EQ_EVENTUALLY(key()->caption(), QStringLiteral("OSC: 1 client"), 2000);
     EXPECT_TRUE(key()->lit());
     ASSERT_EQ(d.subscriberList()->topLevelItemCount(), 1);
@@ -170,24 +187,24 @@ TEST_F(RemotePanel, ASubscriberLightsTheKeyShowsInTheDialogAndReceivesTheWatchsE
 
     // A full frame at 01:02:03:04, 25 frames a second, from the unit: the watch's "located".
     service->feed(0, {0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x21, 0x02, 0x03, 0x04, 0xF7});
-    const auto event = client.waitFor(QStringLiteral("/rx9/watch/event"));
-    ASSERT_TRUE(event.has_value());
-    ASSERT_EQ(event->args.size(), 3);
-    EXPECT_EQ(event->args[0], QStringLiteral("located"));
-    EXPECT_EQ(event->args[1], QStringLiteral("01:02:03:04"));
+    ASSERT_TRUE(client.pumpUntil([&] { return !lines(client, "/rx9/watch/event").empty(); }));
+    const std::vector<std::string> event = fields(lines(client, "/rx9/watch/event").front());
+    ASSERT_EQ(event.size(), 4u);
+    EXPECT_EQ(event[1], "located");
+    EXPECT_EQ(event[2], "01:02:03:04");
 
     // Apply without a change keeps the server and its subscriber.
     d.applyButton()->click();
     EXPECT_EQ(d.subscriberList()->topLevelItemCount(), 1);
     EXPECT_EQ(key()->caption(), QStringLiteral("OSC: 1 client"));
 
-    client.send(port, "/rx9/unsubscribe");
+    client.send("/rx9/unsubscribe");
     EXPECT_EQ_EVENTUALLY(key()->caption(), QStringLiteral("OSC: no clients"), 2000);
     EXPECT_FALSE(key()->lit());
     EXPECT_EQ(d.subscriberList()->topLevelItemCount(), 0);
 
     // A packet that is no OSC message is counted in the dialog as it comes.
-    client.sendRaw(port, QByteArray("\x01\x02garbage", 9));
+    client.sendRaw({0x01, 0x02, 'g', 'a', 'r', 'b', 'a', 'g', 'e'});
     EXPECT_EVENTUALLY(d.droppedLabel()->text().contains(QStringLiteral("1 malformed")), 2000);
 }
 
@@ -206,9 +223,9 @@ TEST_F(RemotePanel, ARemoteCommandIsNamedInTheMonitorWithItsSenderAndARefusedOne
         return n;
     };
 
-    OscClient client;
+    osctest::Client client(port);
     const QString sender = QStringLiteral("127.0.0.1:%1").arg(client.port());
-    client.send(port, "/rx9/locate", [](lo_message m) { lo_message_add_string(m, "01:00:10:00"); });
+    client.send("/rx9/locate", {std::string("01:00:10:00")});
     EXPECT_EVENTUALLY(notes().size() == 1, 2000);
     ASSERT_EQ(notes().size(), 1);
     EXPECT_TRUE(notes()[0].contains(QStringLiteral("/rx9/locate"))) << notes()[0].toStdString();
@@ -220,8 +237,8 @@ TEST_F(RemotePanel, ARemoteCommandIsNamedInTheMonitorWithItsSenderAndARefusedOne
     context->setRemoteSettings(s);
     ASSERT_TRUE(context->remoteServer().running());
     entries.clear();
-    client.send(port, "/rx9/locate", [](lo_message m) { lo_message_add_string(m, "01:00:10:00"); });
-    ASSERT_TRUE(client.waitFor(QStringLiteral("/rx9/error")).has_value());
+    client.send("/rx9/locate", {std::string("01:00:10:00")});
+    ASSERT_TRUE(client.pumpUntil([&] { return !lines(client, "/rx9/error").empty(); }));
     EXPECT_TRUE(notes().isEmpty());
     for (const auto& e : entries)
         EXPECT_NE(e.direction, monitor::Direction::out) << monitor::monitorText(e);
