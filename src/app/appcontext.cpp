@@ -74,7 +74,14 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
     // Remote control serves the unit model; it starts with the preferences (start()).
     m_osc = std::make_unique<OscServer>(*m_unit);
     connect(m_osc.get(), &OscServer::clientsChanged, this, &AppContext::showRemoteState);
-    connect(m_osc.get(), &OscServer::droppedChanged, this, &AppContext::showRemoteState);
+    // A flood of dropped datagrams updates the dialog's counts a few times a second, not once
+    // for each.
+    m_droppedRefresh.setSingleShot(true);
+    m_droppedRefresh.setInterval(200);
+    connect(&m_droppedRefresh, &QTimer::timeout, this, &AppContext::showRemoteDropped);
+    connect(m_osc.get(), &OscServer::droppedChanged, this, [this] {
+        if (!m_droppedRefresh.isActive()) m_droppedRefresh.start();
+    });
     // A command from a client is named in the monitor with the client that sent it.
     connect(m_osc.get(), &OscServer::remoteCommand, this,
             [this](const QString& sender, const QString& address) {
@@ -329,6 +336,11 @@ void AppContext::showRemoteState() {
     for (const auto& sub : subscribers)
         list.push_back({sub.address, sub.port, sub.expiresMs});
     m_remoteDlg->showSubscribers(list);
+    showRemoteDropped();
+}
+
+void AppContext::showRemoteDropped() {
+    if (!m_remoteDlg) return;
     const OscServer::Dropped d = m_osc->dropped();
     m_remoteDlg->showDropped({d.notAllowed, d.rateLimited, d.oversized, d.malformed, d.refused});
 }

@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -161,6 +162,7 @@ private:
     void showLogStatus();
     void applyRemoteSettings();
     void showRemoteState();
+    void showRemoteDropped();
     void placeOverMain(QWidget& w);
 
     config prefs;
@@ -179,6 +181,7 @@ private:
     // Why the server could not start, until it runs or is turned off.
     QString m_remoteError;
     RemoteControlDialog* m_remoteDlg = nullptr;
+    QTimer m_droppedRefresh;
 
     keybd* m_keypad = nullptr;
     Main* m_main = nullptr;
