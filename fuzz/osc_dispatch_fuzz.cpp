@@ -149,7 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (dropped) FUZZ_CHECK(rig.answers.empty(), "a dropped datagram is not answered");
     for (std::size_t i = before; i < received.size(); ++i)
         FUZZ_CHECK(remoteCommandBytes(received[i]), "a remote command's message, in range");
-    for (const Bytes& a : rig.answers)
-        FUZZ_CHECK(osc::parsePacket(a.data(), a.size()).has_value(), "answers are OSC");
+    // An answer may echo the address it answers, but adds no more than its reason.
+    for (const Bytes& a : rig.answers) {
+        FUZZ_CHECK(a.size() <= n + 200 || a.size() <= 400, "an answer stays small");
+        FUZZ_CHECK(osc::parsePacket(a.data(), a.size(), nullptr, 2 * osc::maxPacketSize),
+                   "answers are OSC");
+    }
     return 0;
 }

@@ -152,26 +152,28 @@ void Core::refuse(const std::string& address, const std::string& reason, const P
     reply(from, {"/rx9/error", {address, reason}});
     ++drops.refused;
     if (onDroppedChanged) onDroppedChanged();
-    log(QStringLiteral("refused %1 from %2: %3")
-            .arg(printable(address), from.text(), QString::fromStdString(reason)));
+    logOften("refused", QStringLiteral("refused %1 from %2: %3")
+                            .arg(printable(address), from.text(), QString::fromStdString(reason)));
+}
+
+void Core::drop(quint64 Dropped::*counter, const char* what, const Peer& from) {
+    ++(drops.*counter);
+    if (onDroppedChanged) onDroppedChanged();
+    logOften(what, QStringLiteral("dropped a packet from %1: %2").arg(from.text(), QLatin1String(what)));
 }
 
 // Drops and refusals may come hundreds a second: one log line a second for each kind, with the
 // count of those left out.
-void Core::drop(quint64 Dropped::*counter, const char* what, const Peer& from) {
-    ++(drops.*counter);
-    if (onDroppedChanged) onDroppedChanged();
+void Core::logOften(const char* kind, const QString& line) {
     const std::int64_t now = monoNs();
-    auto& [last, quiet] = dropLog[what];
+    auto& [last, quiet] = dropLog[kind];
     if (last != 0 && now - last < nsPerSecond) {
         ++quiet;
         return;
     }
-    QString line = QStringLiteral("dropped a packet from %1: %2").arg(from.text(), QLatin1String(what));
-    if (quiet > 0) line += QStringLiteral(" (and %1 more like it before)").arg(quiet);
     last = now;
+    log(quiet > 0 ? line + QStringLiteral(" (and %1 more like it before)").arg(quiet) : line);
     quiet = 0;
-    log(line);
 }
 
 void Core::subscribe(const Peer& from, int seconds) {

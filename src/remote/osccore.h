@@ -111,6 +111,8 @@ private:
     void configChanged(std::size_t start, std::size_t count);
     void pushToAll(const std::vector<std::uint8_t>& packet);
     void log(const QString& text);
+    // At most one line a second of the kind; the next one counts those left out.
+    void logOften(const char* kind, const QString& line);
 
     UnitModel& model;
     Send send;
@@ -125,7 +127,7 @@ private:
     // What each address last pushed, so only changes go out.
     std::map<std::string, std::vector<std::uint8_t>> lastPushed;
     std::array<std::int16_t, 128> lastConfig{};
-    // When each kind of drop was last logged and how many followed unlogged.
+    // When each kind of drop or refusal was last logged and how many followed unlogged.
     std::map<const char*, std::pair<std::int64_t, quint64>> dropLog;
     std::unique_ptr<QObject> connections;
 };

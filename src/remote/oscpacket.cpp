@@ -49,17 +49,20 @@ bool readMessage(const std::uint8_t* data, std::size_t size, std::vector<Message
     for (int k = 0; k < argc; ++k) {
         Arg a;
         a.type = types[k];
+        // liblo's argument pointers point into the message at four-byte steps, where a lo_arg
+        // (which holds 64-bit members) may not be read: the bytes are copied instead.
+        const auto* raw = reinterpret_cast<const char*>(argv[k]);
         switch (a.type) {
         case LO_INT32:
-            a.i = argv[k]->i;
+            std::memcpy(&a.i, raw, sizeof a.i);
             break;
         case LO_FLOAT:
-            a.f = argv[k]->f;
+            std::memcpy(&a.f, raw, sizeof a.f);
             break;
         case LO_STRING:
         case LO_SYMBOL:
             a.type = LO_STRING;
-            a.s = &argv[k]->s;
+            a.s = raw;
             break;
         default:
             break;
@@ -103,9 +106,9 @@ std::string Message::types() const {
 }
 
 std::optional<std::vector<Message>> parsePacket(const std::uint8_t* data, std::size_t size,
-                                                std::string* why) {
-    if (size > maxPacketSize) {
-        fail(why, "larger than " + std::to_string(maxPacketSize) + " bytes");
+                                                std::string* why, std::size_t limit) {
+    if (size > limit) {
+        fail(why, "larger than " + std::to_string(limit) + " bytes");
         return std::nullopt;
     }
     std::vector<Message> out;

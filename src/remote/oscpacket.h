@@ -37,8 +37,10 @@ struct Message {
 // The messages of one datagram; nothing, with a sentence in *why, when any part of it is not
 // OSC (a bad address, type tag, argument, length or bundle element): the whole datagram then
 // counts as malformed.
+// Datagrams over limit bytes are refused whole.
 std::optional<std::vector<Message>> parsePacket(const std::uint8_t* data, std::size_t size,
-                                                std::string* why = nullptr);
+                                                std::string* why = nullptr,
+                                                std::size_t limit = maxPacketSize);
 
 // What a built message carries: an int32 or a string.
 using Value = std::variant<std::int32_t, std::string>;

@@ -29,6 +29,12 @@ constexpr std::array<Entry, 11> addresses{{
     {"/rx9/rtc/set", Address::rtcSet},
 }};
 
+// An argument quoted in a reason, cut short so an answer stays small.
+std::string quoted(const std::string& text) {
+    constexpr std::size_t most = 40;
+    return "\"" + (text.size() > most ? text.substr(0, most) + "..." : text) + "\"";
+}
+
 std::string typesWanted(const std::string& wanted, const std::string& got) {
     const auto shown = [](const std::string& t) { return t.empty() ? std::string("none") : t; };
     return "wrong types: takes " + shown(wanted) + ", got " + shown(got);
@@ -49,8 +55,8 @@ bool typesAre(const Message& m, std::initializer_list<const char*> forms, std::s
 
 std::optional<std::string> timecodeArg(const std::string& text, std::string* why) {
     if (const auto problem = gpomsg::timecodeProblem(text)) {
-        *why = "\"" + text +
-               "\" is not a timecode HH:MM:SS:FF (hours 00-23, minutes and seconds 00-59, frames "
+        *why = quoted(text) +
+               " is not a timecode HH:MM:SS:FF (hours 00-23, minutes and seconds 00-59, frames "
                "00-29)";
         return std::nullopt;
     }
@@ -119,7 +125,7 @@ std::variant<Request, std::string> readRequest(const Message& m) {
     case Address::key: {
         if (!typesAre(m, {"s"}, &why)) return why;
         const auto key = unitcmd::keyFromName(a[0].s);
-        if (!key) return "\"" + a[0].s + "\" is not a key: up, down, left or right";
+        if (!key) return quoted(a[0].s) + " is not a key: up, down, left or right";
         r.key = *key;
         break;
     }
@@ -140,8 +146,8 @@ std::variant<Request, std::string> readRequest(const Message& m) {
             const QDateTime t =
                 QDateTime::fromString(QString::fromStdString(a[0].s), Qt::ISODate);
             if (!t.isValid())
-                return "\"" + a[0].s +
-                       "\" is not an ISO-8601 date and time, such as 2026-12-13T18:30:00";
+                return quoted(a[0].s) +
+                       " is not an ISO-8601 date and time, such as 2026-12-13T18:30:00";
             // The unit keeps local time.
             r.time = t.toLocalTime();
             if (r.time->date().year() < 2000 || r.time->date().year() > 2099)

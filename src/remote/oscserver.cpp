@@ -123,7 +123,9 @@ void OscServer::pushWatchEvent(const QString& kind, const QString& timecode,
 void OscServer::readPending() {
     // One byte more than the largest datagram taken: a datagram that fills it is over the limit.
     std::uint8_t buffer[osc::maxPacketSize + 1];
-    while (socket && socket->hasPendingDatagrams()) {
+    // A flood is read a batch at a time, so the rest of the program keeps its turn; the socket
+    // tells again while datagrams wait.
+    for (int batch = 0; batch < 256 && socket && socket->hasPendingDatagrams(); ++batch) {
         osc::Peer from;
         const qint64 n = socket->readDatagram(reinterpret_cast<char*>(buffer), sizeof buffer,
                                               &from.address, &from.port);

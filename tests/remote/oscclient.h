@@ -12,6 +12,7 @@
 #include <lo/lo.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <variant>
@@ -79,10 +80,14 @@ inline std::string describe(const QByteArray& d) {
     lo_arg** argv = lo_message_get_argv(m);
     for (int k = 0; k < lo_message_get_argc(m); ++k) {
         line += '|';
-        if (types[k] == LO_INT32)
-            line += std::to_string(argv[k]->i);
-        else if (types[k] == LO_STRING)
-            line += &argv[k]->s;
+        // The arguments lie at four-byte steps: read as bytes, not through lo_arg.
+        const auto* raw = reinterpret_cast<const char*>(argv[k]);
+        if (types[k] == LO_INT32) {
+            std::int32_t i = 0;
+            std::memcpy(&i, raw, sizeof i);
+            line += std::to_string(i);
+        } else if (types[k] == LO_STRING)
+            line += raw;
         else
             line += std::string("?") + types[k];
     }

@@ -106,7 +106,7 @@ TEST(OscCore, TheClockWithoutArgumentIsTheHosts) {
 }
 
 // What is logged: clients coming and going, commands with their sender, refusals with their
-// reason, and drops once a second with the count left out.
+// reason, and drops and refusals at most once a second each, with the count left out.
 TEST(OscCore, LogsClientsCommandsAndRefusals) {
     CoreRig r;
     QStringList lines;
@@ -115,10 +115,12 @@ TEST(OscCore, LogsClientsCommandsAndRefusals) {
     r.receive(message("/rx9/subscribe", {5}), peer("127.0.0.1", 7000));
     r.receive(message("/rx9/key", {std::string("up")}), peer("127.0.0.1", 7000));
     r.receive(message("/rx9/key", {std::string("north")}), peer("127.0.0.1", 7000));
+    r.receive(message("/rx9/key", {std::string("east")}), peer("127.0.0.1", 7000));
     for (int i = 0; i < 3; ++i)
         r.receive(message("/rx9/status"), peer("203.0.113.9", 7001));
     r.nowNs += 1'000'000'000;
     r.receive(message("/rx9/status"), peer("203.0.113.9", 7001));
+    r.receive(message("/rx9/key", {std::string("west")}), peer("127.0.0.1", 7000));
     r.nowNs += 5'000'000'000;
     r.core.expire();
     EXPECT_EQ(lines, (QStringList{
@@ -129,6 +131,8 @@ TEST(OscCore, LogsClientsCommandsAndRefusals) {
                          "dropped a packet from 203.0.113.9:7001: not allowed",
                          "dropped a packet from 203.0.113.9:7001: not allowed (and 2 more like it "
                          "before)",
+                         "refused /rx9/key from 127.0.0.1:7000: \"west\" is not a key: up, down, "
+                         "left or right (and 1 more like it before)",
                          "127.0.0.1:7000's subscription ended",
                      }));
 }

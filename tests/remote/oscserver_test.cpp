@@ -223,6 +223,9 @@ TEST_F(OscServerTest, BadMessagesAreRefusedWithTheirReason) {
         {"/rx9/genrst", {std::string("01:00:00:30")}, "\"01:00:00:30\"" + tcRule},
         {"/rx9/genrst", {std::string("1:00:00:00")}, "\"1:00:00:00\"" + tcRule},
         {"/rx9/key", {std::string("sideways")}, "\"sideways\" is not a key: up, down, left or right"},
+        // A long argument is quoted cut short: the answer stays small.
+        {"/rx9/key", {std::string(900, 'k')},
+         "\"" + std::string(40, 'k') + "...\" is not a key: up, down, left or right"},
         {"/rx9/gpo/out", {std::int32_t{128}}, "outputs 128 is out of range 0-127"},
         {"/rx9/gpo/out", {std::int32_t{-1}}, "outputs -1 is out of range 0-127"},
         {"/rx9/gpo/out", {1.0f}, "wrong types: takes i, got f"},

@@ -1,0 +1,317 @@
+// Remote control over OSC, two figures, each against a baseline measured in the same run:
+//
+// 1. A command to MIDI out over loopback: from a client sending /rx9/gpo/out until the unit's
+//    message leaves through the MIDI service, with the server on its own event loop as in the
+//    panel; against a bare liblo echo round trip (a socket that reads each message with liblo,
+//    writes it back with liblo and sends it) from the same client. Median and 99th percentile;
+//    the goal is at most 2x. Both are paced under the server's 200 messages a second.
+// 2. The CPU of rx9ctl serve (the simulated unit inside it sending 30 fps time code) with 16
+//    subscribers against the same process with none, in alternating windows; the goal is at most
+//    1.2x. The subscribers are sockets of this program, which read what is pushed.
+#include "spread.h"
+
+#include "midi/inprocessmidiservice.h"
+#include "midi/midilink.h"
+#include "midi/midilinks.h"
+#include "remote/oscserver.h"
+#include "unit/unitmodel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <lo/lo.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct NoPrefs : MidiPreferences {
+    QString getstring(const QString&) override { return {}; }
+    void putstring(const QString&, const QString&) override {}
+};
+
+// The MIDI service whose sends the latency ends on.
+class TimedService : public InProcessMidiService {
+public:
+    int send(const std::uint8_t* data, std::size_t size) override {
+        const int rc = InProcessMidiService::send(data, size);
+        {
+            std::lock_guard lock(m);
+            ++sends;
+        }
+        cv.notify_one();
+        return rc;
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    long sends = 0;
+};
+
+// A UDP socket on 127.0.0.1 (port 0: any free one).
+int loopbackSocket(quint16 port = 0) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
+    return fd;
+}
+
+quint16 portOf(int fd) {
+    sockaddr_in a{};
+    socklen_t n = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    return ntohs(a.sin_port);
+}
+
+void sendTo(int fd, quint16 port, const std::vector<char>& d) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+}
+
+// A message of int32 arguments.
+std::vector<char> oscMessage(const char* path, std::initializer_list<int> ints = {}) {
+    lo_message m = lo_message_new();
+    for (const int i : ints)
+        lo_message_add_int32(m, i);
+    std::size_t size = lo_message_length(m, path);
+    std::vector<char> out(size);
+    lo_message_serialise(m, path, out.data(), &size);
+    lo_message_free(m);
+    return out;
+}
+
+double us(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+constexpr int samples = 1000;
+constexpr auto pace = std::chrono::milliseconds(6); // under 200 messages a second
+
+// The bare echo: reads each datagram with liblo and sends it back written by liblo.
+std::vector<double> echoRoundTrips() {
+    const int server = loopbackSocket();
+    const int client = loopbackSocket();
+    std::atomic<bool> done{false};
+    std::thread echo([&] {
+        std::vector<char> buf(2048);
+        pollfd p{server, POLLIN, 0};
+        while (!done) {
+            if (::poll(&p, 1, 100) <= 0) continue;
+            sockaddr_in from{};
+            socklen_t n = sizeof from;
+            const ssize_t got = ::recvfrom(server, buf.data(), buf.size(), 0,
+                                           reinterpret_cast<sockaddr*>(&from), &n);
+            if (got <= 0) continue;
+            int result = 0;
+            lo_message m = lo_message_deserialise(buf.data(), static_cast<std::size_t>(got), &result);
+            if (!m) continue;
+            std::size_t size = lo_message_length(m, buf.data());
+            std::vector<char> out(size);
+            lo_message_serialise(m, buf.data(), out.data(), &size);
+            lo_message_free(m);
+            ::sendto(server, out.data(), size, 0, reinterpret_cast<sockaddr*>(&from), n);
+        }
+    });
+    const auto msg = oscMessage("/rx9/gpo/out", {5});
+    std::vector<double> t;
+    std::vector<char> buf(2048);
+    for (int k = 0; k < samples + 50; ++k) {
+        const auto start = Clock::now();
+        sendTo(client, portOf(server), msg);
+        ::recv(client, buf.data(), buf.size(), 0);
+        if (k >= 50) t.push_back(us(Clock::now() - start));
+        std::this_thread::sleep_until(start + pace);
+    }
+    done = true;
+    echo.join();
+    ::close(server);
+    ::close(client);
+    return t;
+}
+
+// The server on this thread's event loop, the client on another thread.
+std::vector<double> commandToMidi() {
+    NoPrefs prefs;
+    auto svc = std::make_unique<TimedService>();
+    TimedService* service = svc.get();
+    service->addSource({"RX-9", "MIDI", ""});
+    service->addDestination({"RX-9", "MIDI", ""});
+    MidiLink link(std::move(svc), prefs);
+    link.setPolling(false);
+    UnitModel unit(link);
+    link.start();
+    OscServer server(unit);
+    RemoteSettings s;
+    s.port = 0;
+    s.allowControl = true;
+    QString why;
+    if (!server.start(s, &why)) {
+        std::printf("the server did not start: %s\n", qPrintable(why));
+        return {};
+    }
+    std::vector<double> t;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        const int fd = loopbackSocket();
+        for (int k = 0; k < samples + 50; ++k) {
+            const auto msg = oscMessage("/rx9/gpo/out", {k % 128});
+            std::unique_lock lock(service->m);
+            const long before = service->sends;
+            const auto start = Clock::now();
+            sendTo(fd, server.port(), msg);
+            service->cv.wait_for(lock, std::chrono::seconds(2),
+                                 [&] { return service->sends > before; });
+            if (k >= 50) t.push_back(us(Clock::now() - start));
+            lock.unlock();
+            std::this_thread::sleep_until(start + pace);
+        }
+        ::close(fd);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    client.join();
+    return t;
+}
+
+// Nanoseconds on a CPU of every thread of the process, from /proc.
+double cpuNs(qint64 pid) {
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (f.open(QIODevice::ReadOnly)) total += f.readAll().split(' ').value(0).toDouble();
+    }
+    return total;
+}
+
+void cpuWithSubscribers(const QString& rx9ctl, int seconds) {
+    QProcess serve;
+    serve.setProcessChannelMode(QProcess::MergedChannels);
+    serve.start(rx9ctl, {"--simulate", "serve", "--osc", "0", "--allow-control"});
+    quint16 port = 0;
+    QString log;
+    static const QRegularExpression listening(QStringLiteral("port (\\d+)"));
+    for (int i = 0; i < 100 && port == 0 && serve.state() != QProcess::NotRunning; ++i) {
+        serve.waitForReadyRead(100);
+        log += QString::fromUtf8(serve.readAll());
+        if (const auto m = listening.match(log); m.hasMatch()) port = m.captured(1).toUShort();
+    }
+    if (port == 0) {
+        std::printf("rx9ctl serve did not start: %s\n", qPrintable(log));
+        return;
+    }
+    std::vector<int> subs;
+    for (int i = 0; i < 16; ++i)
+        subs.push_back(loopbackSocket());
+    // 30 fps: the frame-rate item set to SMPTE non-drop.
+    sendTo(subs[0], port, oscMessage("/rx9/config/set", {2, 3}));
+    std::atomic<bool> done{false};
+    std::atomic<long> pushes{0};
+    std::thread reader([&] {
+        std::vector<pollfd> p;
+        for (int fd : subs)
+            p.push_back({fd, POLLIN, 0});
+        char buf[2048];
+        while (!done) {
+            if (::poll(p.data(), p.size(), 100) <= 0) continue;
+            for (const pollfd& x : p)
+                if (x.revents & POLLIN)
+                    while (::recv(x.fd, buf, sizeof buf, MSG_DONTWAIT) > 0)
+                        ++pushes;
+        }
+    });
+    const auto window = [&](bool subscribed) {
+        if (subscribed)
+            for (int fd : subs)
+                sendTo(fd, port, oscMessage("/rx9/subscribe", {60}));
+        QThread::msleep(500); // the whole state each subscriber gets first
+        const long pushesBefore = pushes;
+        const double before = cpuNs(serve.processId());
+        const auto start = Clock::now();
+        QThread::sleep(static_cast<unsigned long>(seconds));
+        const double ns = cpuNs(serve.processId()) - before;
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        const long got = pushes - pushesBefore;
+        if (subscribed)
+            for (int fd : subs)
+                sendTo(fd, port, oscMessage("/rx9/unsubscribe"));
+        QThread::msleep(300);
+        return std::pair{ns / 1e6 / wall, static_cast<double>(got) / wall};
+    };
+    std::vector<double> none, sixteen, rates;
+    for (int r = 0; r < 3; ++r) {
+        none.push_back(window(false).first);
+        const auto [ms, rate] = window(true);
+        sixteen.push_back(ms);
+        rates.push_back(rate);
+    }
+    done = true;
+    reader.join();
+    serve.terminate();
+    serve.waitForFinished(5000);
+    for (int fd : subs)
+        ::close(fd);
+    const Spread a = spread(none), b = spread(sixteen), pr = spread(rates);
+    std::printf("rx9ctl serve CPU, ms per second (min / median / max of 3 windows of %d s):\n",
+                seconds);
+    std::printf("  no subscriber:  %.2f / %.2f / %.2f\n", a.min, a.median, a.max);
+    std::printf("  16 subscribers: %.2f / %.2f / %.2f  (%.0f pushes a second in all)\n", b.min,
+                b.median, b.max, pr.median);
+    std::printf("  ratio of medians: %.2fx (goal <= 1.2x)\n", b.median / a.median);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::vector<double> echo = echoRoundTrips();
+    const std::vector<double> command = commandToMidi();
+    const std::vector<double> echo2 = echoRoundTrips();
+    if (command.empty()) return 1;
+    std::vector<double> base = echo;
+    base.insert(base.end(), echo2.begin(), echo2.end());
+    const double bm = percentile(base, 0.5), b99 = percentile(base, 0.99);
+    const double cm = percentile(command, 0.5), c99 = percentile(command, 0.99);
+    std::printf("command to MIDI out over loopback, us (%d samples; echo before and after):\n",
+                samples);
+    std::printf("  bare liblo echo round trip: median %.1f, p99 %.1f\n", bm, b99);
+    std::printf("  /rx9/gpo/out to MIDI out:   median %.1f, p99 %.1f\n", cm, c99);
+    std::printf("  ratio: median %.2fx, p99 %.2fx (goal <= 2x)\n", cm / bm, c99 / b99);
+
+    const QString rx9ctl = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(RX9CTL_PATH);
+    const int seconds = qEnvironmentVariableIsSet("RX9_OSC_CPU_SECONDS")
+                            ? qEnvironmentVariableIntValue("RX9_OSC_CPU_SECONDS")
+                            : 10;
+    cpuWithSubscribers(rx9ctl, seconds);
+    return 0;
+}
