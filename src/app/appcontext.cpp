@@ -6,8 +6,8 @@
 #include "app/manuals.h"
 #include "app/windowmenubar.h"
 #include "configedit/configw.h"
-#include "files/definitionfile.h"
 #include "controls/qvpoz.h"
+#include "files/definitionfile.h"
 #include "gpo/gpow.h"
 #include "midi/midilink.h"
 #include "midi/midiservice.h"
@@ -16,8 +16,8 @@
 #include "panel/mainwindow.h"
 #include "remote/oscserver.h"
 #include "remotewin/remotecontroldialog.h"
-#include "setup/setupcommands.h"
 #include "settings/remotesettingsstore.h"
+#include "setup/setupcommands.h"
 #include "setup/setuptransfer.h"
 #include "timecodelog/bigtimecodewindow.h"
 #include "timecodelog/timecodelogwindow.h"
@@ -83,12 +83,12 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
         if (!m_droppedRefresh.isActive()) m_droppedRefresh.start();
     });
     // A command from a client is named in the monitor with the client that sent it.
-    connect(m_osc.get(), &OscServer::remoteCommand, this,
-            [this](const QString& sender, const QString& address) {
-                m_unit->note(QStringLiteral("Remote control: %1 from %2")
-                                 .arg(address, sender)
-                                 .toStdString());
-            });
+    connect(
+        m_osc.get(), &OscServer::remoteCommand, this,
+        [this](const QString& sender, const QString& address) {
+            m_unit->note(
+                QStringLiteral("Remote control: %1 from %2").arg(address, sender).toStdString());
+        });
 
     // The watch follows the time code from the start, whether or not a window shows it; every
     // event becomes a line of the show log, and goes to the remote control's subscribers.
@@ -96,10 +96,10 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
         const watch::WallClock wall = m_watch->wallClock();
         m_showLog->append(watch::jsonLine(e, wall), wall(e.monoNs));
         if (m_osc->running())
-            m_osc->pushWatchEvent(
-                QString::fromLatin1(watch::kindName(e.kind)),
-                e.timecode ? QString::fromStdString(e.timecode->text()) : QString(),
-                watch::detailsText(e, wall));
+            m_osc->pushWatchEvent(QString::fromLatin1(watch::kindName(e.kind)),
+                                  e.timecode ? QString::fromStdString(e.timecode->text())
+                                             : QString(),
+                                  watch::detailsText(e, wall));
     });
     connect(m_showLog.get(), &ShowLog::problem, this, [this](const QString& text) {
         m_logProblem = text;

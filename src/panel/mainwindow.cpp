@@ -417,7 +417,7 @@ void Main::setRemoteState(RemoteState state, int clients, const QString& detail)
     case RemoteState::off:
         break;
     case RemoteState::listening:
-        m_remote->setcaption(clients == 0 ? QStringLiteral("OSC: no clients")
+        m_remote->setcaption(clients == 0   ? QStringLiteral("OSC: no clients")
                              : clients == 1 ? QStringLiteral("OSC: 1 client")
                                             : QStringLiteral("OSC: %1 clients").arg(clients));
         m_remote->setLitColor(layoutLit);

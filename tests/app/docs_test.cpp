@@ -40,11 +40,11 @@ TEST(Docs, EveryRx9IniExampleLoadsAsTheKeysAndValuesItShows) {
         documented << m.captured(1);
         if (m.hasCaptured(2)) documented << m.captured(2);
     }
-    EXPECT_EQ(documented, (QStringList{"minport", "moutport", "configw_left", "configw_top",
-                                       "kbd_left", "kbd_top", "tcstopms", "tcdriftppm",
-                                       "tclogdays", "midiio_hide", "midiio_fold",
-                                       "midiio_time", "remote_on", "remote_port",
-                                       "remote_bind", "remote_allow", "remote_control"}));
+    EXPECT_EQ(documented,
+              (QStringList{"minport", "moutport", "configw_left", "configw_top", "kbd_left",
+                           "kbd_top", "tcstopms", "tcdriftppm", "tclogdays", "midiio_hide",
+                           "midiio_fold", "midiio_time", "remote_on", "remote_port", "remote_bind",
+                           "remote_allow", "remote_control"}));
 
     const QStringList examples = fencedBlocks(doc);
     ASSERT_GE(examples.size(), 3);

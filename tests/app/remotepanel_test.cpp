@@ -218,8 +218,7 @@ TEST_F(RemotePanel, ARemoteCommandIsNamedInTheMonitorWithItsSenderAndARefusedOne
     const auto notes = [&entries] {
         QStringList n;
         for (const auto& e : entries)
-            if (e.form == monitor::Form::port)
-                n << QString::fromStdString(monitor::monitorText(e));
+            if (e.form == monitor::Form::port) n << QString::fromStdString(monitor::monitorText(e));
         return n;
     };
 

@@ -80,9 +80,8 @@ TEST_F(Shell, MenusHoldTheirItemsInOrderWithReadableCaptions) {
     QStringList file;
     for (QAction* a : menus.FileMenu->actions())
         if (!a->isSeparator()) file << a->text();
-    EXPECT_EQ(file,
-              (QStringList{"Save Unit Setup…", "Load Unit Setup…", "Compare With Unit…",
-                           "Remote Control…", "&Quit"}));
+    EXPECT_EQ(file, (QStringList{"Save Unit Setup…", "Load Unit Setup…", "Compare With Unit…",
+                                 "Remote Control…", "&Quit"}));
     QStringList help;
     for (QAction* a : menus.HelpMenu->actions())
         help << a->text();

@@ -86,7 +86,9 @@ TEST_F(RemoteIni, ABadValueFallsBackToItsDefaultAndLeavesTheOthersAlone) {
         {remoteprefs::bindKey, "127.1", [](RemoteSettings&) {}},
         {remoteprefs::bindKey, "::1", [](RemoteSettings& s) { s.bind = "::1"; }},
         {remoteprefs::allowKey, "10.0.0.1, bogus,10.1.0.0/16 , 1.2.3.4/40,,",
-         [](RemoteSettings& s) { s.allow = {"10.0.0.1", "10.1.0.0/16"}; }},
+         [](RemoteSettings& s) {
+             s.allow = {"10.0.0.1", "10.1.0.0/16"};
+         }},
         {remoteprefs::allowKey, "10.0.0.0/255.0.0.0", [](RemoteSettings&) {}},
         {remoteprefs::onKey, "yes", [](RemoteSettings&) {}},
         {remoteprefs::onKey, "1", [](RemoteSettings& s) { s.enabled = true; }},
@@ -112,15 +114,28 @@ TEST(RemoteSettingsCheck, AcceptsAddressesAndRangesAndNamesTheFirstBadEntry) {
         bool good;
     };
     const Case cases[] = {
-        {"127.0.0.1", true},      {"192.168.1.0/24", true}, {"10.0.0.7/32", true},
-        {"::1", true},            {"fd00::/8", true},       {"0.0.0.0/0", true},
-        {"10.0.0.0/33", false},   {"::/129", false},        {"10.0.0.0/", false},
-        {"10.0.0.0/8x", false},   {"10.0.0.0/255.0.0.0", false},
-        {"host.example", false},  {"256.0.0.1", false},     {"10.0.0.1.5", false},
-        {"fe80::1%eth0", false},  {"", false},
+        {"127.0.0.1", true},
+        {"192.168.1.0/24", true},
+        {"10.0.0.7/32", true},
+        {"::1", true},
+        {"fd00::/8", true},
+        {"0.0.0.0/0", true},
+        {"10.0.0.0/33", false},
+        {"::/129", false},
+        {"10.0.0.0/", false},
+        {"10.0.0.0/8x", false},
+        {"10.0.0.0/255.0.0.0", false},
+        {"host.example", false},
+        {"256.0.0.1", false},
+        {"10.0.0.1.5", false},
+        {"fe80::1%eth0", false},
+        {"", false},
         // Short and octal forms are not read as the address they would stand for.
-        {"192.168.1", false},     {"192.168.1/24", false},  {"010.0.0.1", false},
-        {"0x7f.0.0.1", false},    {"1", false},
+        {"192.168.1", false},
+        {"192.168.1/24", false},
+        {"010.0.0.1", false},
+        {"0x7f.0.0.1", false},
+        {"1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
