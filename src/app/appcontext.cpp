@@ -403,6 +403,8 @@ void AppContext::FileCompareSetup() {
 }
 void AppContext::FileRemoteControl() {
     RemoteControlDialog& d = remoteControl();
+    // Opened again, it shows the settings in force, not what was typed and left unapplied.
+    if (!d.isVisible()) d.showSettings(m_remote);
     d.show();
     d.raise();
     d.activateWindow();

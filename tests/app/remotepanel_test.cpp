@@ -134,6 +134,12 @@ TEST_F(RemotePanel, OffUntilTurnedOnThenTheDialogStartsItSavesItAndStopsIt) {
     EXPECT_FALSE(context->remoteSettings().allowControl);
     EXPECT_EQ(iniValue("remote_allow"), QStringLiteral("192.168.1.0/24"));
     EXPECT_FALSE(d.problemLabel()->isHidden());
+    // Closed and opened again, it shows the settings in force.
+    d.hide();
+    openDialog();
+    EXPECT_EQ(d.allowField()->text(), QStringLiteral("192.168.1.0/24"));
+    EXPECT_FALSE(d.controlBox()->isChecked());
+    EXPECT_TRUE(d.problemLabel()->isHidden());
 
     d.allowField()->clear();
     d.controlBox()->setChecked(false);
