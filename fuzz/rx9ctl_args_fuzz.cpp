@@ -77,6 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case ctl::Command::send:
         FUZZ_CHECK(!inv.hex.isEmpty(), "send without bytes");
         break;
+    case ctl::Command::serve:
+        FUZZ_CHECK(inv.oscPort && *inv.oscPort >= 0 && *inv.oscPort <= 65535,
+                   "serve without a port in range");
+        for (const QString& a : inv.allow)
+            FUZZ_CHECK(!a.isEmpty() && !a.contains(u','), "an empty or unsplit --allow entry");
+        break;
     default:
         break;
     }

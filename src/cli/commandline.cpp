@@ -382,10 +382,11 @@ std::optional<QString> readOscPort(const QString& value, Invocation& inv) {
 }
 
 std::optional<QString> readAllow(const QString& value, Invocation& inv) {
-    const QStringList entries = value.split(u',', Qt::SkipEmptyParts);
+    QStringList entries;
+    for (const QString& e : value.split(u','))
+        if (!e.trimmed().isEmpty()) entries << e.trimmed();
     if (entries.isEmpty()) return QStringLiteral("--allow needs an address or a CIDR range.");
-    for (const QString& e : entries)
-        inv.allow << e.trimmed();
+    inv.allow << entries;
     return std::nullopt;
 }
 
