@@ -8,12 +8,16 @@
 #include "app/windowmenubar.h"
 #include "configedit/configw.h"
 #include "controls/qvpoz.h"
+#include "files/definitionfile.h"
 #include "gpo/gpow.h"
 #include "midi/midilink.h"
 #include "midi/midiservice.h"
 #include "midiwindow/midiio.h"
 #include "panel/keybd.h"
 #include "panel/mainwindow.h"
+#include "remote/oscserver.h"
+#include "remotewin/remotecontroldialog.h"
+#include "settings/remotesettingsstore.h"
 #include "setup/setupcommands.h"
 #include "setup/setuptransfer.h"
 #include "timecodelog/bigtimecodewindow.h"
@@ -31,6 +35,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+
+#include <filesystem>
 
 namespace {
 
@@ -64,13 +70,37 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
     });
     connect(m_unit.get(), &UnitModel::otherConfigArrived, this, [this] { configw().Updconf(); });
 
-    // The watch follows the time code from the start, whether or not a window shows it; every
-    // event becomes a line of the show log.
     m_watch = std::make_unique<TimecodeWatcher>(*m_unit);
     m_showLog = std::make_unique<ShowLog>();
+    // Remote control serves the unit model; it starts with the preferences (start()).
+    m_osc = std::make_unique<OscServer>(*m_unit);
+    connect(m_osc.get(), &OscServer::clientsChanged, this, &AppContext::showRemoteState);
+    // A flood of dropped datagrams updates the dialog's counts a few times a second, not once
+    // for each.
+    m_droppedRefresh.setSingleShot(true);
+    m_droppedRefresh.setInterval(200);
+    connect(&m_droppedRefresh, &QTimer::timeout, this, &AppContext::showRemoteDropped);
+    connect(m_osc.get(), &OscServer::droppedChanged, this, [this] {
+        if (!m_droppedRefresh.isActive()) m_droppedRefresh.start();
+    });
+    // A command from a client is named in the monitor with the client that sent it.
+    connect(
+        m_osc.get(), &OscServer::remoteCommand, this,
+        [this](const QString& sender, const QString& address) {
+            m_unit->note(
+                QStringLiteral("Remote control: %1 from %2").arg(address, sender).toStdString());
+        });
+
+    // The watch follows the time code from the start, whether or not a window shows it; every
+    // event becomes a line of the show log, and goes to the remote control's subscribers.
     connect(m_watch.get(), &TimecodeWatcher::eventArrived, this, [this](const watch::Event& e) {
         const watch::WallClock wall = m_watch->wallClock();
         m_showLog->append(watch::jsonLine(e, wall), wall(e.monoNs));
+        if (m_osc->running())
+            m_osc->pushWatchEvent(QString::fromLatin1(watch::kindName(e.kind)),
+                                  e.timecode ? QString::fromStdString(e.timecode->text())
+                                             : QString(),
+                                  watch::detailsText(e, wall));
     });
     connect(m_showLog.get(), &ShowLog::problem, this, [this](const QString& text) {
         m_logProblem = text;
@@ -85,6 +115,7 @@ AppContext::AppContext(std::unique_ptr<MidiService> service, const QString& pref
 
 AppContext::~AppContext() {
     // Windows first (the configuration window belongs to the main window), then the rest.
+    delete m_remoteDlg;
     delete m_bigtc;
     delete m_tclog;
     delete m_guide;
@@ -96,6 +127,7 @@ AppContext::~AppContext() {
     delete m_keypad;
     m_setupCommands.reset();
     m_setupTransfer.reset();
+    m_osc.reset();
     m_showLog.reset();
     m_watch.reset();
     m_unit.reset();
@@ -108,6 +140,14 @@ void AppContext::start() {
     prefs.initconfig(QStringLiteral("rx-9"));
     applyWatchSettings();
     startup::mark("preferences");
+    // The configuration items' captions for the remote control's answers; a missing file is
+    // reported by the configuration window, which reads it too.
+    DefinitionFile definitions;
+    if (definitions.load(std::filesystem::path(definitionPath.toStdU16String())) ==
+        DefinitionFile::Status::loaded)
+        m_osc->setDefinitions(&definitions);
+    m_remote = remoteprefs::load(prefs);
+    applyRemoteSettings();
     // Old logs go by the retention the preferences hold, not by the default.
     m_showLog->removeOld(QDate::currentDate());
     startup::mark("old show logs removed");
@@ -169,6 +209,8 @@ Main& AppContext::main() {
         };
         showSimulated();
         connect(m_link.get(), &MidiLink::portsChanged, m_main, showSimulated);
+        connect(m_main, &Main::remoteClicked, this, &AppContext::FileRemoteControl);
+        showRemoteState();
     }
     return *m_main;
 }
@@ -253,6 +295,75 @@ BigTimecodeWindow& AppContext::bigTimecode() {
     return *m_bigtc;
 }
 
+RemoteControlDialog& AppContext::remoteControl() {
+    if (!m_remoteDlg) {
+        m_remoteDlg = new RemoteControlDialog;
+        m_remoteDlg->showSettings(m_remote);
+        connect(m_remoteDlg, &RemoteControlDialog::applyRequested, this,
+                &AppContext::setRemoteSettings);
+        showRemoteState();
+    }
+    return *m_remoteDlg;
+}
+
+void AppContext::setRemoteSettings(const RemoteSettings& s) {
+    // The same settings again leave a running server and its subscribers alone; a server that
+    // could not start tries once more.
+    const bool same = s.enabled == m_remote.enabled && s.port == m_remote.port &&
+                      s.bind == m_remote.bind && s.allow == m_remote.allow &&
+                      s.allowControl == m_remote.allowControl;
+    m_remote = s;
+    remoteprefs::save(prefs, s);
+    if (!same || (s.enabled && !m_osc->running())) applyRemoteSettings();
+    if (m_remoteDlg) m_remoteDlg->showSettings(m_remote);
+}
+
+void AppContext::applyRemoteSettings() {
+    m_osc->stop();
+    m_remoteError.clear();
+    QString error;
+    if (m_remote.enabled && !m_osc->start(m_remote, &error))
+        m_remoteError = error.isEmpty() ? QStringLiteral("the server did not start.") : error;
+    showRemoteState();
+}
+
+// The main window's key and the dialog follow the server: where it listens or why not, its
+// subscribers and what it dropped.
+void AppContext::showRemoteState() {
+    const auto subscribers = m_osc->subscribers();
+    const int clients = static_cast<int>(subscribers.size());
+    const QString where = QStringLiteral("%1 port %2").arg(m_remote.bind).arg(m_osc->port());
+    if (m_main) {
+        if (!m_remoteError.isEmpty())
+            m_main->setRemoteState(Main::RemoteState::failed, 0,
+                                   QStringLiteral("Remote control could not start: ") +
+                                       m_remoteError);
+        else if (m_osc->running())
+            m_main->setRemoteState(Main::RemoteState::listening, clients,
+                                   QStringLiteral("Remote control (OSC) listening on ") + where);
+        else
+            m_main->setRemoteState(Main::RemoteState::off, 0, QString());
+    }
+    if (!m_remoteDlg) return;
+    if (!m_remoteError.isEmpty())
+        m_remoteDlg->showFailure(m_remoteError);
+    else if (m_osc->running())
+        m_remoteDlg->showListening(where);
+    else
+        m_remoteDlg->showStopped();
+    std::vector<RemoteControlDialog::Subscriber> list;
+    for (const auto& sub : subscribers)
+        list.push_back({sub.address, sub.port, sub.expiresMs});
+    m_remoteDlg->showSubscribers(list);
+    showRemoteDropped();
+}
+
+void AppContext::showRemoteDropped() {
+    if (!m_remoteDlg) return;
+    const OscServer::Dropped d = m_osc->dropped();
+    m_remoteDlg->showDropped({d.notAllowed, d.rateLimited, d.oversized, d.malformed, d.refused});
+}
+
 // The watch's thresholds and the log's retention from rx-9.ini; a value not there, or out of
 // range, keeps the default.
 void AppContext::applyWatchSettings() {
@@ -308,6 +419,14 @@ void AppContext::FileLoadSetup() {
 }
 void AppContext::FileCompareSetup() {
     m_setupCommands->compareWithUnit();
+}
+void AppContext::FileRemoteControl() {
+    RemoteControlDialog& d = remoteControl();
+    // Opened again, it shows the settings in force, not what was typed and left unapplied.
+    if (!d.isVisible()) d.showSettings(m_remote);
+    d.show();
+    d.raise();
+    d.activateWindow();
 }
 void AppContext::HelpManuals() {
     openpdffile();

@@ -6,12 +6,14 @@
 #include "gpo/gpohost.h"
 #include "midi/midilinks.h"
 #include "panel/mainhost.h"
+#include "remote/remotesettings.h"
 #include "unitinfo/unitinfohost.h"
 
 #include "settings/config.h"
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -28,6 +30,8 @@ class MidiService;
 class midiio;
 class softwarew;
 class UnitModel;
+class OscServer;
+class RemoteControlDialog;
 
 class BigTimecodeWindow;
 class ShowLog;
@@ -66,6 +70,9 @@ public:
     bool hasConfigw() const { return m_configw != nullptr; }
     bool hasTimecodeLog() const { return m_tclog != nullptr; }
     bool hasBigTimecode() const { return m_bigtc != nullptr; }
+    // File → Remote Control…, created at its first use.
+    RemoteControlDialog& remoteControl();
+    bool hasRemoteControl() const { return m_remoteDlg != nullptr; }
 
     MidiLink& link() { return *m_link; }
     UnitModel& unit() { return *m_unit; }
@@ -74,6 +81,12 @@ public:
     // The timecode watch, fed by the unit model from the start, and its show log.
     TimecodeWatcher& watcher() { return *m_watch; }
     ShowLog& showLog() { return *m_showLog; }
+    // Remote control over OSC: the server over the unit model, started at start() when
+    // rx-9.ini turns it on, and the settings it runs with.
+    OscServer& remoteServer() { return *m_osc; }
+    const RemoteSettings& remoteSettings() const { return m_remote; }
+    // Stores the settings in rx-9.ini and restarts the server with them (or stops it).
+    void setRemoteSettings(const RemoteSettings& s);
     // Where the show log's daily files go; without a folder (as in tests) nothing is written.
     // Set before start(), which removes the logs older than the retention rx-9.ini gives.
     void setShowLogFolder(const QString& folder);
@@ -90,6 +103,7 @@ public:
     void FileSaveSetup() override;
     void FileLoadSetup() override;
     void FileCompareSetup() override;
+    void FileRemoteControl() override;
     void HelpManuals() override;
     void HelpGuide() override;
     void RefreshRevision() override;
@@ -146,6 +160,9 @@ private:
     void addMenuBar(QWidget* window);
     void applyWatchSettings();
     void showLogStatus();
+    void applyRemoteSettings();
+    void showRemoteState();
+    void showRemoteDropped();
     void placeOverMain(QWidget& w);
 
     config prefs;
@@ -159,6 +176,12 @@ private:
     std::unique_ptr<ShowLog> m_showLog;
     // The show log's problem, while it lasts.
     QString m_logProblem;
+    std::unique_ptr<OscServer> m_osc;
+    RemoteSettings m_remote;
+    // Why the server could not start, until it runs or is turned off.
+    QString m_remoteError;
+    RemoteControlDialog* m_remoteDlg = nullptr;
+    QTimer m_droppedRefresh;
 
     keybd* m_keypad = nullptr;
     Main* m_main = nullptr;

@@ -29,6 +29,8 @@ MenuBar1::MenuBar1(MenuCommands& commands, QObject* parent) : QObject(parent) {
     FileLoadSetup = item(FileMenu, "FileLoadSetup", "Load Unit Setup…");
     FileCompareSetup = item(FileMenu, "FileCompareSetup", "Compare With Unit…");
     FileMenu->addSeparator();
+    FileRemoteControl = item(FileMenu, "FileRemoteControl", "Remote Control…");
+    FileMenu->addSeparator();
     FileQuit = item(FileMenu, "FileQuit", "&Quit", "Ctrl+Q");
     FileQuit->setMenuRole(QAction::QuitRole);
     ViewConfiguration = item(ViewMenu, "ViewConfiguration", "Configuration");
@@ -59,6 +61,7 @@ MenuBar1::MenuBar1(MenuCommands& commands, QObject* parent) : QObject(parent) {
     connect(FileSaveSetup, &QAction::triggered, this, [c] { c->FileSaveSetup(); });
     connect(FileLoadSetup, &QAction::triggered, this, [c] { c->FileLoadSetup(); });
     connect(FileCompareSetup, &QAction::triggered, this, [c] { c->FileCompareSetup(); });
+    connect(FileRemoteControl, &QAction::triggered, this, [c] { c->FileRemoteControl(); });
     connect(HelpManuals, &QAction::triggered, this, [c] { c->HelpManuals(); });
     connect(HelpGuide, &QAction::triggered, this, [c] { c->HelpGuide(); });
     connect(RefreshRevision, &QAction::triggered, this, [c] { c->RefreshRevision(); });

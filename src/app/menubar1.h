@@ -17,6 +17,7 @@ public:
     virtual void FileSaveSetup() = 0;
     virtual void FileLoadSetup() = 0;
     virtual void FileCompareSetup() = 0;
+    virtual void FileRemoteControl() = 0;
     virtual void HelpManuals() = 0;
     virtual void HelpGuide() = 0;
     virtual void RefreshRevision() = 0;
@@ -56,6 +57,7 @@ public:
     QAction* FileSaveSetup;
     QAction* FileLoadSetup;
     QAction* FileCompareSetup;
+    QAction* FileRemoteControl;
     QAction* ViewConfiguration;
     QAction* ViewMidi;
     QAction* ViewFirmwareupdate;

@@ -137,6 +137,13 @@ void Main::buildDisplay() {
                                        "the log is opened"));
     connect(m_tclog, &qvkey::action, this, &Main::watchAlertClicked);
 
+    // Above the keys, right of the standard's lamps: shown only while remote control is on.
+    m_remote = new qvkey(w);
+    m_remote->setGeometry(560, 6, 120, 22);
+    m_remote->setrad(6);
+    m_remote->hide();
+    connect(m_remote, &qvkey::action, this, &Main::remoteClicked);
+
     // The panel's own notice, in the free strip under the keys: a framed dark-red text on a
     // pale ground, in the window's font, so it cannot be read as the unit's lit display.
     m_noreply = label(w, QStringLiteral("No reply from the unit"), 520, 134, 185, 22,
@@ -428,6 +435,29 @@ void Main::setmidilost() {
     m_showmidi->setVisible(true);
     m_showmidi->setlit(true);
     m_showmidi->setcaption(QStringLiteral("Midi Disconnected"));
+}
+
+void Main::setRemoteState(RemoteState state, int clients, const QString& detail) {
+    m_remote->setVisible(state != RemoteState::off);
+    switch (state) {
+    case RemoteState::off:
+        break;
+    case RemoteState::listening:
+        m_remote->setcaption(clients == 0   ? QStringLiteral("OSC: no clients")
+                             : clients == 1 ? QStringLiteral("OSC: 1 client")
+                                            : QStringLiteral("OSC: %1 clients").arg(clients));
+        m_remote->setLitColor(layoutLit);
+        m_remote->setTextLitColor(Qt::black);
+        m_remote->setlit(clients > 0);
+        break;
+    case RemoteState::failed:
+        m_remote->setcaption(QStringLiteral("OSC: failed"));
+        m_remote->setLitColor(QColor(255, 0, 0));
+        m_remote->setTextLitColor(Qt::white);
+        m_remote->setlit(true);
+        break;
+    }
+    m_remote->setToolTip(detail);
 }
 
 void Main::setWatchAlert(bool lit) {

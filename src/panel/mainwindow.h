@@ -57,6 +57,10 @@ public:
     void Showconfig();
     // The Timecode Log key: lit red while an error in the time code has not been looked at.
     void setWatchAlert(bool lit);
+    // The remote-control key: hidden while remote control is off; dark while it listens
+    // without clients, green with the number of clients, red when it could not start.
+    enum class RemoteState { off, listening, failed };
+    void setRemoteState(RemoteState state, int clients, const QString& detail);
 
     // Handlers of the controls; the two mouse handlers return false (press not consumed).
     bool key1_MouseDown(int k, int x, int y, bool contextual);
@@ -101,10 +105,13 @@ public:
     QLabel* noreply() const { return m_noreply; }
     QLabel* simulatedNotice() const { return m_simulatedNotice; }
     qvkey* tclog() const { return m_tclog; }
+    qvkey* remote() const { return m_remote; }
 
 signals:
     // The Timecode Log key was pressed.
     void watchAlertClicked();
+    // The remote-control key was pressed.
+    void remoteClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -153,4 +160,5 @@ private:
     QLabel* m_noreply = nullptr;
     QLabel* m_simulatedNotice = nullptr;
     qvkey* m_tclog = nullptr;
+    qvkey* m_remote = nullptr;
 };

@@ -179,6 +179,10 @@ void UnitModel::message(const std::string& text) {
     emit userMessage(QString::fromStdString(text));
 }
 
+void UnitModel::note(const std::string& text) {
+    emit monitorEntry(monitor::portLine(monitor::Direction::in, text, monotonicNs()));
+}
+
 void UnitModel::traffic(monitor::Entry entry) {
     emit monitorEntry(entry);
 }

@@ -114,6 +114,11 @@ public:
     // A whole message typed by the user, sent as it stands.
     void sendMessage(const ByteBuffer& mb);
 
+    // ---- the monitor ----
+    // A line of the program's own in the monitor's stream, among the messages: what a remote
+    // client asked for, for one.
+    void note(const std::string& text);
+
 signals:
     void frontPanelChanged(const FrontPanel& panel);
     void generatorResetChanged(const GeneratorReset& reset);

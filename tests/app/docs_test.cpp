@@ -1,6 +1,7 @@
 // The user documents against the program: the rx-9.ini examples of docs/preferences.md load
 // through the preferences store as they say, and the manual pages point to one another.
 #include "settings/config.h"
+#include "settings/remotesettingsstore.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,11 @@ TEST(Docs, EveryRx9IniExampleLoadsAsTheKeysAndValuesItShows) {
         documented << m.captured(1);
         if (m.hasCaptured(2)) documented << m.captured(2);
     }
-    EXPECT_EQ(documented, (QStringList{"minport", "moutport", "configw_left", "configw_top",
-                                       "kbd_left", "kbd_top", "tcstopms", "tcdriftppm",
-                                       "tclogdays", "midiio_hide", "midiio_fold",
-                                       "midiio_time"}));
+    EXPECT_EQ(documented,
+              (QStringList{"minport", "moutport", "configw_left", "configw_top", "kbd_left",
+                           "kbd_top", "tcstopms", "tcdriftppm", "tclogdays", "midiio_hide",
+                           "midiio_fold", "midiio_time", "remote_on", "remote_port", "remote_bind",
+                           "remote_allow", "remote_control"}));
 
     const QStringList examples = fencedBlocks(doc);
     ASSERT_GE(examples.size(), 3);
@@ -65,6 +67,15 @@ TEST(Docs, EveryRx9IniExampleLoadsAsTheKeysAndValuesItShows) {
                 lines[k].endsWith(QStringLiteral("_top"))) {
                 EXPECT_GE(prefs.getint(lines[k]), 0);
             }
+        }
+        // A remote-control example is taken by the panel as it stands, no value replaced by its
+        // default.
+        if (example.contains(QStringLiteral("remote_"))) {
+            config saved(dir.path());
+            saved.initconfig(QStringLiteral("rx-9"));
+            remoteprefs::save(saved, remoteprefs::load(prefs));
+            for (qsizetype k = 0; k + 1 < lines.size(); k += 2)
+                EXPECT_EQ(saved.getstring(lines[k]), lines[k + 1]) << lines[k].toStdString();
         }
     }
 

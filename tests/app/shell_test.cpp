@@ -26,6 +26,7 @@ struct CommandRecorder : MenuCommands {
     void FileSaveSetup() override { calls << "FileSaveSetup"; }
     void FileLoadSetup() override { calls << "FileLoadSetup"; }
     void FileCompareSetup() override { calls << "FileCompareSetup"; }
+    void FileRemoteControl() override { calls << "FileRemoteControl"; }
     void HelpManuals() override { calls << "HelpManuals"; }
     void HelpGuide() override { calls << "HelpGuide"; }
     void RefreshRevision() override { calls << "RefreshRevision"; }
@@ -79,8 +80,8 @@ TEST_F(Shell, MenusHoldTheirItemsInOrderWithReadableCaptions) {
     QStringList file;
     for (QAction* a : menus.FileMenu->actions())
         if (!a->isSeparator()) file << a->text();
-    EXPECT_EQ(file,
-              (QStringList{"Save Unit Setup…", "Load Unit Setup…", "Compare With Unit…", "&Quit"}));
+    EXPECT_EQ(file, (QStringList{"Save Unit Setup…", "Load Unit Setup…", "Compare With Unit…",
+                                 "Remote Control…", "&Quit"}));
     QStringList help;
     for (QAction* a : menus.HelpMenu->actions())
         help << a->text();
@@ -98,6 +99,7 @@ TEST_F(Shell, EachItemReachesItsCommandAndTheTestShortcutWorksFromAnyWindow) {
         {menus.FileSaveSetup, "FileSaveSetup"},
         {menus.FileLoadSetup, "FileLoadSetup"},
         {menus.FileCompareSetup, "FileCompareSetup"},
+        {menus.FileRemoteControl, "FileRemoteControl"},
         {menus.HelpManuals, "HelpManuals"},
         {menus.HelpGuide, "HelpGuide"},
         {menus.RefreshRevision, "RefreshRevision"},

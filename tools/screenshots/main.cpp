@@ -13,6 +13,8 @@
 #include "panel/keybd.h"
 #include "panel/keypadrunner.h"
 #include "panel/mainwindow.h"
+#include "remote/oscserver.h"
+#include "remotewin/remotecontroldialog.h"
 #include "setup/setupcommands.h"
 #include "shotdialogs.h"
 #include "timecodelog/bigtimecodewindow.h"
@@ -30,10 +32,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QToolButton>
+#include <QUdpSocket>
 
 #include <cstdio>
 
@@ -81,6 +85,13 @@ public:
 private:
     Shots& shots;
 };
+
+// A UDP port on loopback that nothing holds now.
+int freeUdpPort() {
+    QUdpSocket s;
+    s.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    return s.localPort();
+}
 
 void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
@@ -249,6 +260,27 @@ int main(int argc, char** argv) {
         context.menus().ViewBigTimecode->trigger();
         shots.take(context.bigTimecode(), QStringLiteral("big-timecode.png"), 500);
         context.bigTimecode().hide();
+
+        // Remote control turned on in its dialog (on the default port, or a free one when
+        // that is taken), with a client on this computer subscribed.
+        context.menus().FileRemoteControl->trigger();
+        RemoteControlDialog& remote = context.remoteControl();
+        remote.enabledBox()->setChecked(true);
+        remote.applyButton()->click();
+        if (!context.remoteServer().running()) {
+            remote.portBox()->setValue(freeUdpPort());
+            remote.applyButton()->click();
+        }
+        QUdpSocket client;
+        client.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        // "/rx9/subscribe" with the int 60, as OSC lays it out.
+        QByteArray subscribe("/rx9/subscribe\0\0,i\0\0", 20);
+        subscribe.append(QByteArray("\0\0\0\x3c", 4));
+        client.writeDatagram(subscribe, QHostAddress(QHostAddress::LocalHost),
+                             context.remoteServer().port());
+        shots.take(remote, QStringLiteral("remote-control.png"), 500);
+        shots.take(main, QStringLiteral("main-window-remote.png"), 300);
+        remote.hide();
     }
     dialogs::setHandler(nullptr);
 
