@@ -1,6 +1,8 @@
 // Who may talk to the remote control, and how fast.
 #include "remote/clientpolicy.h"
 
+#include "settings/remotesettingsstore.h"
+
 namespace osc {
 
 QHostAddress plainAddress(const QHostAddress& a) {
@@ -14,8 +16,12 @@ bool ClientPolicy::setAllowed(const QStringList& entries, QString* error) {
     for (const QString& raw : entries) {
         const QString e = raw.trimmed();
         if (e.isEmpty()) continue;
+        // Written as the panel's dialog takes them: IPv4 as four decimal numbers, ranges with a
+        // length; Qt alone would read "192.168.1" as 192.168.0.1 and "010.0.0.1" as octal.
         std::pair<QHostAddress, int> range;
-        if (e.contains(u'/')) {
+        if (!remoteprefs::isAddressOrRange(e)) {
+            range = {};
+        } else if (e.contains(u'/')) {
             range = QHostAddress::parseSubnet(e);
         } else {
             QHostAddress a;

@@ -1,6 +1,8 @@
 // Remote control over OSC: the UDP socket and what it hands the OSC core.
 #include "remote/oscserver.h"
 
+#include "settings/remotesettingsstore.h"
+
 #include "files/definitionfile.h"
 #include "files/setupfile.h"
 #include "remote/osccore.h"
@@ -52,7 +54,8 @@ bool OscServer::start(const RemoteSettings& s, QString* error) {
     const QString bind = s.bind.trimmed();
     if (bind.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
         address = QHostAddress(QHostAddress::LocalHost);
-    else if (!address.setAddress(bind)) {
+    else if (bind.contains(QLatin1Char('/')) || !remoteprefs::isAddressOrRange(bind) ||
+             !address.setAddress(bind)) {
         if (error)
             *error = QStringLiteral("\"%1\" is not an IP address to listen on (for example "
                                     "127.0.0.1, or 0.0.0.0 for every network).")

@@ -110,6 +110,10 @@ TEST(Serve, BadSettingsStopItAtOnce) {
         {{"serve", "--osc", "70000"}, "--osc takes a UDP port number"},
         {{"serve", "--osc", "0", "--bind", "my-laptop"}, "\"my-laptop\" is not an IP address"},
         {{"serve", "--osc", "0", "--allow", "10.0.0.0/33"}, "\"10.0.0.0/33\" is neither"},
+        // Short and octal IPv4 forms mean other addresses than the user wrote.
+        {{"serve", "--osc", "0", "--allow", "192.168.1"}, "\"192.168.1\" is neither"},
+        {{"serve", "--osc", "0", "--allow", "010.0.0.1"}, "\"010.0.0.1\" is neither"},
+        {{"serve", "--osc", "0", "--bind", "127.1"}, "\"127.1\" is not an IP address"},
         {{"serve", "--osc", "0", "extra"}, "Wrong number of arguments"},
     };
     for (const Case& c : cases) {
