@@ -6,7 +6,6 @@
 #include "midi/simulatedservice.h"
 #include "settings/config.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>

@@ -7,7 +7,6 @@
 #include "midi/simulatedservice.h"
 #include "settings/config.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
