@@ -42,15 +42,15 @@ const char* rateText(int code) {
 
 } // namespace
 
-ParsedFault parseFault(const std::string& spec) {
+ParsedFault parseFault(const std::string& text) {
     ParsedFault r;
-    const auto at = spec.rfind('@');
+    const auto at = text.rfind('@');
     if (at == std::string::npos) {
-        r.error = "\"" + spec + "\" names no time: KIND[:VALUE]@SECONDS or KIND[:VALUE]@random";
+        r.error = "\"" + text + "\" names no time: KIND[:VALUE]@SECONDS or KIND[:VALUE]@random";
         return r;
     }
-    const std::string head = spec.substr(0, at);
-    const std::string when = spec.substr(at + 1);
+    const std::string head = text.substr(0, at);
+    const std::string when = text.substr(at + 1);
     const auto colon = head.find(':');
     const std::string name = head.substr(0, colon);
     const KindName* k = nullptr;

@@ -32,7 +32,7 @@ struct ParsedFault {
 
 // KIND[:VALUE]@WHEN, WHEN being seconds after the start or "random": drop, repeat,
 // jump[:FRAMES], stop[:MS], rate[:24|25|29.97|30], jitter[:MS], ppm[:PPM].
-ParsedFault parseFault(const std::string& spec);
+ParsedFault parseFault(const std::string& text);
 
 class SimFaults {
 public:

@@ -475,8 +475,8 @@ const std::vector<OptionSpec>& optionTable() {
     return options;
 }
 
-const CommandSpec* findCommand(Command command) {
-    for (const CommandSpec& c : commandTable())
+const CommandEntry* findCommand(Command command) {
+    for (const CommandEntry& c : commandTable())
         if (c.command == command) return &c;
     return nullptr;
 }
@@ -575,7 +575,7 @@ Parsed parseCommandLine(const QStringList& args) {
     QStringList rest = words.mid(1);
     // Sub-commands: rtc set, gpo write|out|clear, config get|set|save|load|diff.
     const bool grouped =
-        std::any_of(commandTable().begin(), commandTable().end(), [&command](const CommandSpec& c) {
+        std::any_of(commandTable().begin(), commandTable().end(), [&command](const CommandEntry& c) {
             return QString::fromLatin1(c.name).startsWith(command + u' ');
         });
     if (grouped) {
@@ -584,26 +584,26 @@ Parsed parseCommandLine(const QStringList& args) {
                              .arg(command));
         name = command + u' ' + rest.takeFirst();
     }
-    const CommandSpec* spec = nullptr;
-    for (const CommandSpec& c : commandTable())
-        if (name == QLatin1String(c.name)) spec = &c;
-    if (!spec)
+    const CommandEntry* entry = nullptr;
+    for (const CommandEntry& c : commandTable())
+        if (name == QLatin1String(c.name)) entry = &c;
+    if (!entry)
         return usage(QStringLiteral("Unknown command \"%1\" (see rx9ctl --help).").arg(name));
-    inv.command = spec->command;
+    inv.command = entry->command;
 
     for (const auto& [option, value] : given) {
         const QString optionName = QLatin1String(option->name);
         if (!isPortOption(optionName) &&
-            std::none_of(spec->options.begin(), spec->options.end(),
+            std::none_of(entry->options.begin(), entry->options.end(),
                          [&optionName](const char* o) { return optionName == QLatin1String(o); }))
             return usage(QStringLiteral("rx9ctl %1 takes no %2.").arg(name, optionName));
         if (const auto why = option->read(value, inv)) return usage(*why);
     }
-    if (rest.size() < spec->minArgs || (spec->maxArgs >= 0 && rest.size() > spec->maxArgs))
+    if (rest.size() < entry->minArgs || (entry->maxArgs >= 0 && rest.size() > entry->maxArgs))
         return usage(QStringLiteral("Wrong number of arguments for rx9ctl %1 (see rx9ctl %2 "
                                     "--help).")
                          .arg(name, command));
-    if (const auto why = spec->readArgs(rest, inv)) return usage(*why);
+    if (const auto why = entry->readArgs(rest, inv)) return usage(*why);
     if (inv.raw && (inv.only || has("--hide") || inv.csv))
         return usage(QStringLiteral("--raw prints the blocks as they crossed, which have no "
                                     "kind: it takes no --only, --hide or --csv."));

@@ -111,7 +111,7 @@ class Runner;
 
 // One command of rx9ctl: its name (with its sub-command), how many arguments it takes and how
 // they are read, the options it takes besides --in, --out and --simulate, and what runs it.
-struct CommandSpec {
+struct CommandEntry {
     const char* name;
     Command command;
     int minArgs;
@@ -134,9 +134,9 @@ struct OptionSpec {
 };
 
 // Every command and every option, in the order --help lists the commands.
-const std::vector<CommandSpec>& commandTable();
+const std::vector<CommandEntry>& commandTable();
 const std::vector<OptionSpec>& optionTable();
-const CommandSpec* findCommand(Command command);
+const CommandEntry* findCommand(Command command);
 
 // args are the arguments after the program's name.
 Parsed parseCommandLine(const QStringList& args);

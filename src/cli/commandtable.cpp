@@ -5,8 +5,8 @@
 
 namespace ctl {
 
-const std::vector<CommandSpec>& commandTable() {
-    static const std::vector<CommandSpec> table{
+const std::vector<CommandEntry>& commandTable() {
+    static const std::vector<CommandEntry> table{
         {"ports",
          Command::ports,
          0,
