@@ -2,6 +2,7 @@
 // code and its two output streams.
 #pragma once
 
+#include "coreapp.h"
 #include "cli/commandline.h"
 #include "cli/run.h"
 #include "midi/midiservice.h"
@@ -20,19 +21,7 @@
 namespace ctltest {
 
 // One QCoreApplication for every test of the program, created before the first test runs.
-class CoreEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!QCoreApplication::instance()) app = new QCoreApplication(argc, argv);
-    }
-    void TearDown() override { delete app; }
-
-private:
-    int argc = 1;
-    char name[8] = "ctltest";
-    char* argv[2] = {name, nullptr};
-    QCoreApplication* app = nullptr;
-};
+using CoreEnvironment = testsupport::CoreEnvironment;
 
 // Lends a service that outlives the program's run to it, and records what was sent.
 class LentService : public MidiService {

@@ -1,6 +1,7 @@
 // The remote control's server over loopback UDP, driven by an OSC client as a show-control system
 // would: the unit's bytes for each command against the panel's own, the answers to each query,
 // subscriptions, and what is refused or dropped.
+#include "coreapp.h"
 #include "oscclient.h"
 #include "unitrig.h"
 
@@ -18,19 +19,7 @@ namespace {
 using osctest::Arg;
 using Lines = std::vector<std::string>;
 
-class CoreEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!QCoreApplication::instance()) app = new QCoreApplication(argc, argv);
-    }
-    void TearDown() override { delete app; }
-
-private:
-    int argc = 1;
-    char name[8] = "osctest";
-    char* argv[2] = {name, nullptr};
-    QCoreApplication* app = nullptr;
-};
+using testsupport::CoreEnvironment;
 [[maybe_unused]] auto* const env = ::testing::AddGlobalTestEnvironment(new CoreEnvironment);
 
 // The unit's replies the tests feed: front panel "01:02:03:04" in mode 3 with the clock fitted,

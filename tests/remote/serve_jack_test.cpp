@@ -1,5 +1,6 @@
 // rx9ctl serve against the rx9sim program over the private JACK server: the bridge a show
 // machine runs, on real MIDI ports, queried, subscribed to and commanded over loopback UDP.
+#include "coreapp.h"
 #include "jackserver.h"
 #include "oscclient.h"
 #include "serveprocess.h"
@@ -13,19 +14,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class CoreEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!QCoreApplication::instance()) app = new QCoreApplication(argc, argv);
-    }
-    void TearDown() override { delete app; }
-
-private:
-    int argc = 1;
-    char name[10] = "servejack";
-    char* argv[2] = {name, nullptr};
-    QCoreApplication* app = nullptr;
-};
+using testsupport::CoreEnvironment;
 [[maybe_unused]] auto* const coreEnvironment =
     ::testing::AddGlobalTestEnvironment(new CoreEnvironment);
 [[maybe_unused]] auto* const jackEnvironment =

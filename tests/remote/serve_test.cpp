@@ -1,5 +1,6 @@
 // rx9ctl serve with the simulated unit inside it: the program a show machine runs, through its
 // entry point, queried and commanded over loopback UDP and ended by a signal.
+#include "coreapp.h"
 #include "oscclient.h"
 #include "serveprocess.h"
 
@@ -11,19 +12,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class CoreEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!QCoreApplication::instance()) app = new QCoreApplication(argc, argv);
-    }
-    void TearDown() override { delete app; }
-
-private:
-    int argc = 1;
-    char name[10] = "servetest";
-    char* argv[2] = {name, nullptr};
-    QCoreApplication* app = nullptr;
-};
+using testsupport::CoreEnvironment;
 [[maybe_unused]] auto* const env = ::testing::AddGlobalTestEnvironment(new CoreEnvironment);
 
 bool starts(const std::string& line, const std::string& prefix) {
