@@ -12,9 +12,9 @@
 
 namespace {
 
-SimFault fault(const std::string& spec) {
-    const ParsedFault p = parseFault(spec);
-    EXPECT_TRUE(p.fault) << spec << ": " << p.error;
+SimFault fault(const std::string& text) {
+    const ParsedFault p = parseFault(text);
+    EXPECT_TRUE(p.fault) << text << ": " << p.error;
     return p.fault.value_or(SimFault{});
 }
 
@@ -62,7 +62,7 @@ struct Rig {
 
 TEST(SimFaultSpec, ReadsEachKindAndRefusesWhatIsWrong) {
     struct Good {
-        const char* spec;
+        const char* text;
         SimFault::Kind kind;
         double value;
         std::optional<double> at;
@@ -79,11 +79,11 @@ TEST(SimFaultSpec, ReadsEachKindAndRefusesWhatIsWrong) {
         {"ppm:-500@0", SimFault::Kind::ppm, -500, 0},
     };
     for (const Good& g : good) {
-        const ParsedFault p = parseFault(g.spec);
-        ASSERT_TRUE(p.fault) << g.spec << ": " << p.error;
-        EXPECT_EQ(p.fault->kind, g.kind) << g.spec;
-        EXPECT_EQ(p.fault->value, g.value) << g.spec;
-        EXPECT_EQ(p.fault->atSeconds, g.at) << g.spec;
+        const ParsedFault p = parseFault(g.text);
+        ASSERT_TRUE(p.fault) << g.text << ": " << p.error;
+        EXPECT_EQ(p.fault->kind, g.kind) << g.text;
+        EXPECT_EQ(p.fault->value, g.value) << g.text;
+        EXPECT_EQ(p.fault->atSeconds, g.at) << g.text;
     }
     for (const char* bad : {"drop", "drop@", "drop@-1", "drop@soon", "drop:3@1", "jump:0@1",
                             "jump:x@1", "rate:31@1", "jitter:500@1", "skip@1", "@1"}) {
@@ -95,7 +95,7 @@ TEST(SimFaultSpec, ReadsEachKindAndRefusesWhatIsWrong) {
 
 struct FaultCase {
     const char* name;
-    const char* spec;
+    const char* text;
     std::int64_t runMs;
     std::vector<std::string> expected;
 };
@@ -104,7 +104,7 @@ class PlantedBySim : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(PlantedBySim, GivesItsOneEvent) {
     const FaultCase& c = GetParam();
-    Rig r({fault(c.spec)});
+    Rig r({fault(c.text)});
     r.run(c.runMs);
     EXPECT_EQ(r.events, c.expected) << ::testing::PrintToString(r.notes);
     EXPECT_FALSE(r.notes.empty());
