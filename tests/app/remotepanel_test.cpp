@@ -113,7 +113,7 @@ TEST_F(RemotePanel, OffUntilTurnedOnThenTheDialogStartsItSavesItAndStopsIt) {
 
     d.enabledBox()->setChecked(true);
     d.portBox()->setValue(port);
-    d.allowField()->setText(QStringLiteral("192.168.1.0/24"));
+    d.allowField()->setText(QStringLiteral("127.0.0.0/8"));
     d.applyButton()->click();
     ASSERT_TRUE(context->remoteServer().running());
     EXPECT_EQ(context->remoteServer().port(), port);
@@ -123,21 +123,21 @@ TEST_F(RemotePanel, OffUntilTurnedOnThenTheDialogStartsItSavesItAndStopsIt) {
     EXPECT_EQ(key()->caption(), QStringLiteral("OSC: no clients"));
     EXPECT_EQ(iniValue("remote_on"), QStringLiteral("1"));
     EXPECT_EQ(iniValue("remote_port"), QString::number(port));
-    EXPECT_EQ(iniValue("remote_allow"), QStringLiteral("192.168.1.0/24"));
+    EXPECT_EQ(iniValue("remote_allow"), QStringLiteral("127.0.0.0/8"));
     EXPECT_EQ(iniValue("remote_control"), QStringLiteral("0"));
 
     // Bad input while it runs changes nothing: neither the server nor the file.
-    d.allowField()->setText(QStringLiteral("192.168.1.0/24, 10.0.0.0/99"));
+    d.allowField()->setText(QStringLiteral("127.0.0.0/8, 127.0.0.0/99"));
     d.controlBox()->setChecked(true);
     d.applyButton()->click();
     EXPECT_TRUE(context->remoteServer().running());
     EXPECT_FALSE(context->remoteSettings().allowControl);
-    EXPECT_EQ(iniValue("remote_allow"), QStringLiteral("192.168.1.0/24"));
+    EXPECT_EQ(iniValue("remote_allow"), QStringLiteral("127.0.0.0/8"));
     EXPECT_FALSE(d.problemLabel()->isHidden());
     // Closed and opened again, it shows the settings in force.
     d.hide();
     openDialog();
-    EXPECT_EQ(d.allowField()->text(), QStringLiteral("192.168.1.0/24"));
+    EXPECT_EQ(d.allowField()->text(), QStringLiteral("127.0.0.0/8"));
     EXPECT_FALSE(d.controlBox()->isChecked());
     EXPECT_TRUE(d.problemLabel()->isHidden());
 

@@ -98,7 +98,7 @@ TEST(Serve, BadSettingsStopItAtOnce) {
         {{"serve"}, "rx9ctl serve needs --osc PORT"},
         {{"serve", "--osc", "70000"}, "--osc takes a UDP port number"},
         {{"serve", "--osc", "0", "--bind", "my-laptop"}, "\"my-laptop\" is not an IP address"},
-        {{"serve", "--osc", "0", "--allow", "10.0.0.0/33"}, "\"10.0.0.0/33\" is neither"},
+        {{"serve", "--osc", "0", "--allow", "127.0.0.0/33"}, "\"127.0.0.0/33\" is neither"},
         // Short and octal IPv4 forms mean other addresses than the user wrote.
         {{"serve", "--osc", "0", "--allow", "192.168.1"}, "\"192.168.1\" is neither"},
         {{"serve", "--osc", "0", "--allow", "010.0.0.1"}, "\"010.0.0.1\" is neither"},

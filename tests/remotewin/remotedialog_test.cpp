@@ -37,7 +37,7 @@ TEST_F(RemoteDialog, BadInputIsRefusedWithAMessageNamingItAndNothingIsApplied) {
     };
     const Case cases[] = {
         {"127.0.0.1", "192.168.1.0/24, 10.0.0.300", "\"10.0.0.300\""},
-        {"127.0.0.1", "10.0.0.0/33", "\"10.0.0.0/33\""},
+        {"127.0.0.1", "127.0.0.0/33", "\"127.0.0.0/33\""},
         {"127.0.0.1", "studio-mac.local", "\"studio-mac.local\""},
         {"0.0.0.0/0", "", "\"0.0.0.0/0\""},
         {"my-host", "10.0.0.1", "\"my-host\""},
