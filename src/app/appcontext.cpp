@@ -140,12 +140,6 @@ void AppContext::start() {
     prefs.initconfig(QStringLiteral("rx-9"));
     applyWatchSettings();
     startup::mark("preferences");
-    // The configuration items' captions for the remote control's answers; a missing file is
-    // reported by the configuration window, which reads it too.
-    DefinitionFile definitions;
-    if (definitions.load(std::filesystem::path(definitionPath.toStdU16String())) ==
-        DefinitionFile::Status::loaded)
-        m_osc->setDefinitions(&definitions);
     m_remote = remoteprefs::load(prefs);
     applyRemoteSettings();
     // Old logs go by the retention the preferences hold, not by the default.
@@ -322,6 +316,16 @@ void AppContext::applyRemoteSettings() {
     m_osc->stop();
     m_remoteError.clear();
     QString error;
+    // The configuration items' captions for the remote control's answers, read once, when it
+    // is first turned on rather than at every start; a missing file is reported by the
+    // configuration window, which reads it too.
+    if (m_remote.enabled && !m_oscDefinitionsRead) {
+        m_oscDefinitionsRead = true;
+        DefinitionFile definitions;
+        if (definitions.load(std::filesystem::path(definitionPath.toStdU16String())) ==
+            DefinitionFile::Status::loaded)
+            m_osc->setDefinitions(&definitions);
+    }
     if (m_remote.enabled && !m_osc->start(m_remote, &error))
         m_remoteError = error.isEmpty() ? QStringLiteral("the server did not start.") : error;
     showRemoteState();

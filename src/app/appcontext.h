@@ -178,6 +178,7 @@ private:
     QString m_logProblem;
     std::unique_ptr<OscServer> m_osc;
     RemoteSettings m_remote;
+    bool m_oscDefinitionsRead = false;
     // Why the server could not start, until it runs or is turned off.
     QString m_remoteError;
     RemoteControlDialog* m_remoteDlg = nullptr;
