@@ -60,7 +60,11 @@ MidiLink::MidiLink(std::unique_ptr<MidiService> service, MidiPreferences& prefer
     // Set for the moment the silence would begin, not polled: with replies coming in it wakes
     // once per silenceMs at most.
     silenceTimer.setSingleShot(true);
-    connect(&silenceTimer, &QTimer::timeout, this, &MidiLink::checkSilence);
+    connect(&silenceTimer, &QTimer::timeout, this, [this] {
+        // What arrived but waits to be handed over is no silence.
+        receivePath.takeArrived();
+        checkSilence();
+    });
     monotonic.start();
     now = [this] { return monotonic.elapsed(); };
     quietSince = now();

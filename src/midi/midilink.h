@@ -126,6 +126,8 @@ public:
     // Calls queued to the GUI thread by the receive path so far; each drains every block that
     // had arrived.
     std::uint64_t receiveCalls() const { return receivePath.queuedCalls(); }
+    // Hands whatever has arrived and waits (held quarter frames) to the parser now.
+    void takeArrived() { receivePath.takeArrived(); }
     // Re-evaluates the silence and sets the timer for the moment it would begin; the timer, a
     // change of the ports, of the loopback or of the poll, and the poll's tick call it.
     void checkSilence();

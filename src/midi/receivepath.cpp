@@ -7,7 +7,19 @@
 
 #include <algorithm>
 
-ReceivePath::ReceivePath(QObject* parent) : QObject(parent) {}
+namespace {
+
+bool isQuarterFrame(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() == 2 && bytes[0] == 0xF1 && bytes[1] < 0x80;
+}
+
+} // namespace
+
+ReceivePath::ReceivePath(QObject* parent) : QObject(parent) {
+    holdTimer.setSingleShot(true);
+    holdTimer.setInterval(holdLimitMs);
+    connect(&holdTimer, &QTimer::timeout, this, &ReceivePath::takeArrived);
+}
 
 void ReceivePath::post(std::vector<std::uint8_t> bytes) {
     if (bytes.empty()) return;
@@ -59,11 +71,36 @@ void ReceivePath::post(std::vector<std::uint8_t> bytes) {
 bool ReceivePath::queue(std::vector<std::uint8_t> bytes, std::int64_t at) {
     if (bytes.empty()) return false;
     std::lock_guard<std::mutex> g(lock);
+    const bool hold = mayHold(bytes, at);
     arrived.push_back({std::move(bytes), at});
-    if (callPending) return false;
+    if (callPending || hold) return false;
     callPending = true;
     ++calls;
     return true;
+}
+
+bool ReceivePath::mayHold(const std::vector<std::uint8_t>& bytes, std::int64_t at) {
+    if (!isQuarterFrame(bytes)) return false;
+    const int piece = bytes[1] >> 4;
+    const bool completes = (piece == 7 && lastPiece == 6) || (piece == 0 && lastPiece == 1);
+    const bool follows = at - lastQuarterFrameNs < std::int64_t{quarterFrameGapMs} * 1'000'000;
+    lastPiece = piece;
+    lastQuarterFrameNs = at;
+    if (!follows || completes || ++heldQuarterFrames >= 8) {
+        heldQuarterFrames = 0;
+        return false;
+    }
+    return true;
+}
+
+void ReceivePath::takeArrived() {
+    {
+        std::lock_guard<std::mutex> g(lock);
+        if (arrived.empty()) return;
+        // A call may still be pending: it finds nothing and returns.
+        heldQuarterFrames = 0;
+    }
+    drain();
 }
 
 std::uint64_t ReceivePath::queuedCalls() const {
@@ -72,13 +109,19 @@ std::uint64_t ReceivePath::queuedCalls() const {
 }
 
 void ReceivePath::drain() {
+    bool quarterFrames = false;
     {
         std::lock_guard<std::mutex> g(lock);
         callPending = false;
-        for (auto& b : arrived)
+        heldQuarterFrames = 0;
+        for (auto& b : arrived) {
+            quarterFrames = quarterFrames || isQuarterFrame(b.bytes);
             batch.push_back(std::move(b));
+        }
         arrived.clear();
     }
+    // Quarter frames that follow these may be held: taken at the latest when this fires.
+    if (quarterFrames) holdTimer.start();
     while (!batch.empty()) {
         const ByteBuffer block(std::move(batch.front().bytes));
         const std::int64_t at = batch.front().arrivalNs;

@@ -8,11 +8,20 @@
 // the arrival of its last piece: the GUI thread never sees the pieces. Real-time bytes between
 // the pieces pass at once. Anything else that cuts the message short ends it: the part so far
 // goes on as it came, unterminated. A message that grows past longestSysex goes on in pieces.
+//
+// Time code is the busiest traffic and needs the GUI thread least often: a quarter frame that
+// follows another within quarterFrameGapMs is held until one completes a whole position (piece
+// 7 after piece 6 running forward, piece 0 after piece 1 running backward), until eight are
+// held, until anything else arrives, or at the latest holdLimitMs after the last hand-over of
+// quarter frames; they then go on in the order of arrival, each with its own arrival time.
+// What waits on the arrivals (a stop or silence deadline) takes what is held first with
+// takeArrived().
 #pragma once
 
 #include "utils/bytebuffer.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <cstdint>
 #include <deque>
@@ -28,6 +37,10 @@ public:
 
     // The longest message put together; longer ones reach the parser in pieces.
     static constexpr std::size_t longestSysex = 16u << 20;
+    // A quarter frame further than this from the one before goes on at once (a stream starting,
+    // or a lone one); eight at 24 frames a second take 83 ms, within holdLimitMs.
+    static constexpr int quarterFrameGapMs = 40;
+    static constexpr int holdLimitMs = 100;
 
     explicit ReceivePath(QObject* parent = nullptr);
 
@@ -38,6 +51,9 @@ public:
     // and queues a call to the GUI thread only when none is pending already.
     void post(std::vector<std::uint8_t> bytes);
 
+    // Hands whatever has arrived to the sink now, held quarter frames included. GUI thread.
+    void takeArrived();
+
     // Number of blocks handed to the sink so far.
     std::uint64_t delivered() const { return count; }
     // Number of calls queued to the GUI thread so far (each drains a batch).
@@ -47,6 +63,8 @@ private:
     void drain();
     // Queues one block as it is to go; false when a queued call was pending already.
     bool queue(std::vector<std::uint8_t> bytes, std::int64_t at);
+    // Whether a block that has just arrived may wait with the held quarter frames (lock held).
+    bool mayHold(const std::vector<std::uint8_t>& bytes, std::int64_t at);
 
     Sink sink;
     std::uint64_t count = 0;
@@ -60,6 +78,13 @@ private:
     std::vector<Block> arrived;
     bool callPending = false;
     std::uint64_t calls = 0;
+    // Quarter frames queued in `arrived` with no call asked for, and the last one's piece.
+    int heldQuarterFrames = 0;
+    int lastPiece = -1;
+    std::int64_t lastQuarterFrameNs = 0;
+    // Set again at each hand-over that held quarter frames (GUI thread): takes what is held
+    // when the time code stops.
+    QTimer holdTimer;
 
     // The message being put together, on the service's thread; its own lock, as more than one
     // service may deliver (the simulated unit beside a real one).

@@ -22,6 +22,10 @@ std::optional<bool> UnitModel::clockFitted() const {
     return panel->rtcFitted;
 }
 
+void UnitModel::takeArrived() {
+    lnk.takeArrived();
+}
+
 void UnitModel::clearErrors() {
     frmErrors = secErrors = pointErrors = 0;
     emit countersChanged();

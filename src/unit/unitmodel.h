@@ -76,6 +76,8 @@ public:
     void clearErrors();
 
     // ---- the link ----
+    // Takes in now whatever has arrived from the unit and waits to be handed over.
+    void takeArrived();
     LinkState linkState() const;
     bool unitAnswering() const { return !lnk.unitSilent(); }
     bool outputOpen() const { return lnk.outputOpen(); }

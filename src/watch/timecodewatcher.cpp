@@ -28,11 +28,14 @@ TimecodeWatcher::TimecodeWatcher(UnitModel& u, QObject* parent)
     watch.resetStatistics(clock());
     stopTimer.setSingleShot(true);
     connect(&stopTimer, &QTimer::timeout, this, [this] {
+        // Quarter frames that arrived but wait to be handed over count before the deadline.
+        unit.takeArrived();
         watch.tick(clock());
         armStopTimer();
     });
     connect(&unit, &UnitModel::quarterFrameArrived, this, [this](const QuarterFrame& q) {
         watch.quarterFrame(q.data, q.monoNs);
+        stopTimer.stop();
         armStopTimer();
     });
     connect(&unit, &UnitModel::fullFrameArrived, this, [this](const TimecodePosition& p) {
@@ -88,8 +91,8 @@ void TimecodeWatcher::onEvent(const watch::Event& e) {
     emit eventArrived(e);
 }
 
-// One shot at the time the stream would count as stopped; a quarter frame that comes first
-// moves that time on, and the timer then only starts again once it has fired.
+// One shot at the time the stream would count as stopped; each quarter frame sets it again, so
+// while the time code runs it never fires.
 void TimecodeWatcher::armStopTimer() {
     if (stopTimer.isActive()) return;
     const auto deadline = watch.stopDeadline();

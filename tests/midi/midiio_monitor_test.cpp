@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -366,9 +367,9 @@ TEST_F(MidiMonitor, MtcDispCapturesTheChosenPiecesAndListsPositions) {
     // Cells 9..23 took the next fifteen bytes; the 25th byte lands in cell 0.
     EXPECT_EQ(ui().mtcstr[23]->text(), "61");
     EXPECT_EQ(ui().mtcstr[0]->text(), "72");
+    // A quarter frame right behind a position waits for the next (at most the hold limit).
     ASSERT_TRUE(svc->feed(0, {0xF1, 0x04}));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(ui().mtcstr[1]->text(), "04");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui().mtcstr[1]->text() == "04"; }, 1000));
 
     ui().mtccapture->setChecked(false);
     const QStringList before = cells();

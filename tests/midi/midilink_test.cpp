@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -138,13 +139,18 @@ TEST_F(Link, ReceivedBlocksReachTheParserInBatchesInTheirOrder) {
 
     proto.calls.clear();
     const std::uint64_t callsMid = link->receiveCalls();
-    std::thread sender([this] {
+    std::atomic<bool> fed{false};
+    std::thread sender([this, &fed] {
         for (int i = 0; i < 2000; ++i)
             svc->feed(0, {0xF1, static_cast<std::uint8_t>(i & 0x7F)});
+        fed = true;
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (proto.calls.size() < 2000 && std::chrono::steady_clock::now() < deadline)
+    while (proto.calls.size() < 2000 && std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents();
+        // The last quarter frames may wait for a position they do not complete.
+        if (fed) link->takeArrived();
+    }
     sender.join();
     QCoreApplication::processEvents();
     ASSERT_EQ(proto.calls.size(), 2000u);
@@ -156,6 +162,86 @@ TEST_F(Link, ReceivedBlocksReachTheParserInBatchesInTheirOrder) {
         }
     }
     EXPECT_LE(link->receiveCalls() - callsMid, 2000u);
+}
+
+// Quarter frames of a running stream wait until one completes a whole position, eight are held,
+// anything else arrives or the hold limit passes; they then go on in order, each with its own
+// arrival, and can be taken at any time.
+TEST_F(Link, QuarterFramesWaitForAWholePositionOrTheNextMessage) {
+    using Blocks = std::vector<std::vector<std::uint8_t>>;
+    auto qf = [](int piece, int nibble) {
+        return std::vector<std::uint8_t>{0xF1, static_cast<std::uint8_t>(piece << 4 | nibble)};
+    };
+    struct Case {
+        const char* what;
+        Blocks fed;
+        std::size_t handedOver; // before anything is taken
+    };
+    Blocks forward, backward, unordered;
+    for (int p = 0; p < 8; ++p) {
+        forward.push_back(qf(p, p));
+        backward.push_back(qf(7 - p, p));
+    }
+    for (int i = 0; i < 8; ++i)
+        unordered.push_back(qf(3, i));
+    const std::vector<Case> cases{
+        {"pieces 0 to 6 wait", Blocks(forward.begin(), forward.begin() + 7), 0},
+        {"piece 7 after piece 6 completes the position", forward, 8},
+        {"running backward, piece 0 after piece 1 completes it", backward, 8},
+        {"eight that complete nothing go on", unordered, 8},
+        {"another message takes the held ones with it",
+         {qf(0, 1), qf(1, 2), {0xF0, 0x7E, 0x7F, 0x11, 0x00, 0xF7}},
+         3},
+        {"a real-time byte too", {qf(0, 1), {0xF8}}, 2},
+    };
+    // The first of a stream goes on at once; the rest follow it within the gap.
+    const auto gap = std::chrono::milliseconds(ReceivePath::quarterFrameGapMs + 10);
+    std::this_thread::sleep_for(gap);
+    ASSERT_TRUE(svc->feed(0, qf(0, 0)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(proto.calls.size(), 1u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        link->takeArrived();
+        proto.calls.clear();
+        proto.arrivals.clear();
+        std::vector<std::int64_t> fedAt;
+        for (const auto& b : c.fed) {
+            fedAt.push_back(monotonic::nowNs());
+            ASSERT_TRUE(svc->feed(0, b));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(proto.calls.size(), c.handedOver);
+        link->takeArrived();
+        ASSERT_EQ(proto.calls.size(), c.fed.size());
+        for (std::size_t i = 0; i < c.fed.size(); ++i) {
+            std::string hex = "parsemidimb3 ";
+            for (std::uint8_t b : c.fed[i])
+                hex += ProtocolRecorder::hex(b) + " ";
+            EXPECT_EQ(proto.calls[i], hex) << i;
+            // Each keeps the time it arrived, not the time it was handed over.
+            EXPECT_GE(proto.arrivals[i], fedAt[i]) << i;
+            if (i + 1 < c.fed.size()) EXPECT_LE(proto.arrivals[i], fedAt[i + 1]) << i;
+        }
+    }
+
+    // When the time code stops, what is held goes on by the hold limit without being taken.
+    proto.calls.clear();
+    ASSERT_TRUE(svc->feed(0, qf(1, 0)));
+    ASSERT_TRUE(svc->feed(0, qf(2, 0)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(proto.calls.empty());
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (proto.calls.size() < 2 && std::chrono::steady_clock::now() < limit)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(proto.calls.size(), 2u);
+
+    // A lone one, after a pause, goes on at once.
+    std::this_thread::sleep_for(gap);
+    proto.calls.clear();
+    ASSERT_TRUE(svc->feed(0, qf(5, 0)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(proto.calls.size(), 1u);
 }
 
 // A block the parser fails on is reported as any handler's failure; the blocks behind it in

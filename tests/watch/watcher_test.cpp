@@ -2,6 +2,7 @@
 // stream stopping, the kept events and the main window's error indicator.
 #include "unitrig.h"
 
+#include "utils/monotonic.h"
 #include "watch/timecodewatcher.h"
 
 #include <QSignalSpy>
@@ -57,6 +58,24 @@ TEST(Watcher, FollowsTheUnitModelAndNoticesAStopByItsTimer) {
     EXPECT_EQ(w.events()[3].change, "ports closed");
     EXPECT_FALSE(w.errorUnseen());
     EXPECT_EQ(w.statistics().count(watch::Kind::located), 1u);
+}
+
+// Quarter frames that wait to be handed over (part of a position) still count: the stop is
+// judged from the last one that arrived, and none of them shows up after the stop.
+TEST(Watcher, AStopCountsTheQuarterFramesThatWaitToBeHandedOver) {
+    UnitRig rig;
+    TimecodeWatcher w(*rig.unit);
+    twoCycles(rig);
+    ASSERT_TRUE(w.state().running);
+    QTest::qWait(100); // less than the stop time, four frames at 25 fps (160 ms)
+    for (int p = 0; p < 4; ++p)
+        rig.feed({0xF1, static_cast<std::uint8_t>(p << 4 | (p == 0 ? 4 : 0))});
+    const std::int64_t lastFed = monotonic::nowNs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.events().size() == 2; }, 2000));
+    EXPECT_EQ(kinds(w), (std::vector<std::string>{"started", "stopped"}));
+    EXPECT_GE(w.events()[1].monoNs, lastFed + 150'000'000);
+    QTest::qWait(50);
+    EXPECT_EQ(w.events().size(), 2u);
 }
 
 } // namespace
