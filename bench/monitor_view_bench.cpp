@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     printSpread("longest step of these", longestSearch);
     std::printf("  ratio, byte search / byte pass (goal at most 3):               %.2f\n",
                 median(byteSearch) / median(bytePass));
-    std::printf("  ratio, text search / byte pass (no goal; builds each row's text): %.2f\n",
+    std::printf("  ratio, text search / byte pass (goal at most 3):               %.2f\n",
                 median(textSearch) / median(bytePass));
     std::printf("  longest step %.2f ms (goal at most one frame, 16 ms)\n",
                 spread(longestSearch).max);

@@ -5,6 +5,7 @@
 
 #include "protocol/monitorentry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,6 +35,19 @@ private:
     std::vector<std::uint8_t> pattern;
     // The text sought, in lower case.
     std::string text;
+    // What the text sought is made of, so that a row's text is built only where it can be:
+    // whether every character of it can stand in a hexadecimal dump ("f0 7e "); the longest
+    // runs of such characters at its start, at its end and anywhere in it; and whether every
+    // character of it can stand in a position's text.
+    bool dumpOnly = false;
+    std::size_t dumpStart = 0;
+    std::size_t dumpEnd = 0;
+    std::size_t dumpRun = 0;
+    bool positionOnly = false;
+    // For each shape of a row's text (textShapes()), the characters of the text sought that
+    // its fixed pieces and its dump do not hold: a row of that shape holds the text only when
+    // its note holds them.
+    std::vector<std::string> notInShape;
 };
 
 // Whether the form's bytes are the message's bytes as they crossed the wire (a position's are
