@@ -26,13 +26,6 @@ void appendHex(std::string& out, std::span<const std::uint8_t> bytes) {
     }
 }
 
-// Two characters for a field of a position, as the time code display has always made them
-// (a value past 99 gives characters beyond '9').
-void appendTwoDigits(std::string& out, std::uint8_t v) {
-    out += static_cast<char>('0' + v / 10);
-    out += static_cast<char>('0' + v % 10);
-}
-
 // The end of a system-exclusive message's body: the index of its closing F7, or its size.
 std::size_t bodyEnd(std::span<const std::uint8_t> b) {
     return !b.empty() && b.back() == 0xF7 ? b.size() - 1 : b.size();
@@ -134,8 +127,8 @@ constexpr std::size_t notSentIncompleteShape = notSentLostShape + 1;
 constexpr std::size_t notSentRefusedShape = notSentIncompleteShape + 1;
 constexpr std::size_t portShape = notSentRefusedShape + 1;
 constexpr std::size_t serviceShape = portShape + 1;
-constexpr std::size_t noShape = serviceShape + 1; // a form the monitor does not know: no text
-constexpr std::size_t shapeCount = noShape + 1;
+constexpr std::size_t unknownFormShape = serviceShape + 1; // no text
+constexpr std::size_t shapeCount = unknownFormShape + 1;
 
 constexpr std::array<TextShape, shapeCount> shapes = [] {
     std::array<TextShape, shapeCount> s{};
@@ -153,7 +146,7 @@ constexpr std::array<TextShape, shapeCount> shapes = [] {
     s[notSentRefusedShape] = {"Output: not sent, the service refused it: ", true, {}, -1};
     s[portShape] = {"", false, {}, 0};
     s[serviceShape] = {"MIDI service: ", false, {}, 0};
-    s[noShape] = {"", false, {}, -1};
+    s[unknownFormShape] = {"", false, {}, -1};
     return s;
 }();
 
@@ -203,15 +196,22 @@ std::size_t shapeOf(Form form, std::span<const std::uint8_t> bytes) {
     case Form::service:
         return serviceShape;
     }
-    return noShape;
+    return unknownFormShape;
 }
 
-// A whole time code position: its four fields (hours, minutes, seconds, frames).
+// A whole time code position: its four fields (hours, minutes, seconds, frames), two
+// characters each, as the time code display has always made them (a value past 99 gives
+// characters beyond '9'). Written in place: a search writes the text of every position.
 void appendPosition(std::string& out, std::span<const std::uint8_t> bytes) {
-    out += "MTCpoz: ";
+    constexpr std::string_view head = "MTCpoz: ";
+    const std::size_t at = out.size();
+    out.resize(at + head.size() + 11);
+    char* p = std::copy(head.begin(), head.end(), out.data() + at);
     for (std::size_t i = 0; i < 4; ++i) {
-        if (i > 0) out += ':';
-        appendTwoDigits(out, i < bytes.size() ? bytes[i] : 0);
+        if (i > 0) *p++ = ':';
+        const std::uint8_t v = i < bytes.size() ? bytes[i] : 0;
+        *p++ = static_cast<char>('0' + v / 10);
+        *p++ = static_cast<char>('0' + v % 10);
     }
 }
 
@@ -297,29 +297,23 @@ void appendMonitorText(std::string& out, Form form, std::span<const std::uint8_t
 
 std::size_t appendMonitorText(std::string& out, Form form, std::span<const std::uint8_t> bytes,
                               std::string_view note, std::size_t hexLimit) {
-    TextParts parts;
-    if (!textParts(form, bytes, note, parts)) {
+    const std::size_t shape = textShapeOf(form, bytes);
+    if (shape == positionText) {
         appendPosition(out, bytes);
         return 0;
     }
-    out += parts.head;
-    const std::size_t written = std::min(hexLimit, parts.hex.size());
-    appendHex(out, parts.hex.first(written));
-    for (const std::string_view piece : parts.tail)
-        out += piece;
-    return parts.hex.size() - written;
+    const TextShape& s = shapes[shape];
+    out += s.head;
+    const std::size_t hex = s.hex ? bytes.size() : 0;
+    const std::size_t written = std::min(hexLimit, hex);
+    appendHex(out, bytes.first(written));
+    for (std::size_t i = 0; i < s.tail.size(); ++i)
+        out += static_cast<int>(i) == s.notePiece ? note : s.tail[i];
+    return hex - written;
 }
 
-bool textParts(Form form, std::span<const std::uint8_t> bytes, std::string_view note,
-               TextParts& out) {
-    if (form == Form::position) return false;
-    out.shape = shapeOf(form, bytes);
-    const TextShape& s = shapes[out.shape];
-    out.head = s.head;
-    out.hex = s.hex ? bytes : std::span<const std::uint8_t>();
-    out.tail = s.tail;
-    if (s.notePiece >= 0) out.tail[static_cast<std::size_t>(s.notePiece)] = note;
-    return true;
+std::size_t textShapeOf(Form form, std::span<const std::uint8_t> bytes) {
+    return form == Form::position ? positionText : shapeOf(form, bytes);
 }
 
 std::span<const TextShape> textShapes() {

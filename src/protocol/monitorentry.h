@@ -91,16 +91,10 @@ struct TextShape {
 };
 std::span<const TextShape> textShapes();
 
-// The text of one entry in pieces: its shape (an index into textShapes()) filled in.
-struct TextParts {
-    std::size_t shape = 0;
-    std::string_view head;
-    std::span<const std::uint8_t> hex;
-    std::array<std::string_view, 3> tail;
-};
-// The pieces of the form's text; false for a position, whose text is its fields in digits.
-bool textParts(Form form, std::span<const std::uint8_t> bytes, std::string_view note,
-               TextParts& out);
+// The shape of the form's text, an index into textShapes(), or positionText for a position,
+// whose text is its fields in digits.
+inline constexpr std::size_t positionText = static_cast<std::size_t>(-1);
+std::size_t textShapeOf(Form form, std::span<const std::uint8_t> bytes);
 
 // The kinds' names as the MIDI window's filters and rx9ctl's --only and --hide spell them.
 std::string_view kindName(Kind k);
