@@ -84,9 +84,9 @@ private:
     // offset and the tag of each row. Appending and dropping the oldest touch only the chunk
     // ends.
     static constexpr std::size_t rowsPerChunk = 1024;
-    // An entry that packs into more bytes than this gets a block of its own, its place in the
-    // chunk's block holding only its time and where it is: appended to the chunk's block it
-    // would make that grow, and be copied, by megabytes at a time.
+    // An entry whose bytes and note come to more than this gets a block of its own, exactly its
+    // size, its place in the chunk's block holding only its time and which block: appended to
+    // the chunk's block it would make that grow, and be copied, by megabytes at a time.
     static constexpr std::size_t largeEntry = 1024;
     struct Chunk {
         std::string packed;
