@@ -1,8 +1,9 @@
 // The monitor's view over a million rows, each figure against a baseline measured in the same
-// run: a new filter against one pass that only reads each row's kind; a search against one pass
-// over the rows' bytes; the longest step of either, which is what the GUI waits for at once;
-// and the memory a row takes against the store as it was before the view (rebuilt from git
-// history in legacymonitorrows.h). Offscreen; repeats give the minimum, median and maximum.
+// run: a new filter against one pass that only reads each row's kind; a search (for bytes, for
+// words, for text that stands in the dumps) against one pass over the rows' bytes; the longest
+// step of either, which is what the GUI waits for at once; and the memory a row takes against
+// the store as it was before the view (rebuilt from git history in legacymonitorrows.h).
+// Offscreen; repeats give the minimum, median and maximum.
 #include "legacymonitorrows.h"
 #include "spread.h"
 
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
     preset.setGroupHidden(monitor::Group::timeCode, true);
 
     std::vector<double> kindPass, presetMs, allMs, foldMs, longest;
-    std::vector<double> bytePass, byteSearch, textSearch, longestSearch;
+    std::vector<double> bytePass, byteSearch, textSearch, dumpTextSearch, longestSearch;
     volatile std::uint64_t sink = 0;
     for (int r = 0; r < repeats; ++r) {
         // One pass that only reads each row's kind.
@@ -181,6 +182,10 @@ int main(int argc, char** argv) {
         s = stepped(view, [&] { view.setQuery(monitor::Query("unit config")); });
         textSearch.push_back(s.totalMs);
         longestSearch.back() = std::max(longestSearch.back(), s.longestMs);
+        // Text that a dump can hold (not bytes: the last digit stands alone).
+        s = stepped(view, [&] { view.setQuery(monitor::Query("7f 25 0")); });
+        dumpTextSearch.push_back(s.totalMs);
+        longestSearch.back() = std::max(longestSearch.back(), s.longestMs);
         view.setQuery(monitor::Query());
     }
     const auto median = [](const std::vector<double>& v) { return spread(v).median; };
@@ -202,11 +207,14 @@ int main(int argc, char** argv) {
     printSpread("baseline: one pass over the rows' bytes", bytePass);
     printSpread("search for bytes \"F0 7E 7F 25\"", byteSearch);
     printSpread("search for text \"unit config\"", textSearch);
+    printSpread("search for text \"7f 25 0\" (in the dumps)", dumpTextSearch);
     printSpread("longest step of these", longestSearch);
     std::printf("  ratio, byte search / byte pass (goal at most 3):               %.2f\n",
                 median(byteSearch) / median(bytePass));
-    std::printf("  ratio, text search / byte pass (no goal; builds each row's text): %.2f\n",
+    std::printf("  ratio, text search / byte pass (goal at most 3):               %.2f\n",
                 median(textSearch) / median(bytePass));
+    std::printf("  ratio, text in the dumps / byte pass (goal at most 3):         %.2f\n",
+                median(dumpTextSearch) / median(bytePass));
     std::printf("  longest step %.2f ms (goal at most one frame, 16 ms)\n",
                 spread(longestSearch).max);
 

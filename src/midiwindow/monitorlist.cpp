@@ -320,9 +320,9 @@ bool byteAt(std::string_view row, std::size_t i) {
 
 } // namespace
 
-QString MonitorList::shownText(std::string_view row) {
+QString MonitorList::shownText(std::string_view row, std::size_t bytesLeftOut) {
     // A row with more bytes needs at least three characters for each of them.
-    if (row.size() < 3 * (shownBytes + 1) - 1)
+    if (bytesLeftOut == 0 && row.size() < 3 * (shownBytes + 1) - 1)
         return QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size()));
     std::size_t bytes = 0;
     std::size_t cut = 0;
@@ -331,6 +331,7 @@ QString MonitorList::shownText(std::string_view row) {
         if (++bytes == shownBytes) cut = i + 2;
         ++i;
     }
+    bytes += bytesLeftOut;
     if (bytes <= shownBytes)
         return QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size()));
     return QString::fromUtf8(row.data(), static_cast<qsizetype>(cut)) +
@@ -339,10 +340,15 @@ QString MonitorList::shownText(std::string_view row) {
 
 QString MonitorList::shownRow(std::uint64_t id) {
     if (const auto found = longRows.find(id); found != longRows.end()) return found->second;
-    const std::string text = store.text(store.indexOf(id));
-    if (text.size() < 3 * (shownBytes + 1) - 1)
+    // Only as many bytes as a row shows, and one more, are written out: the rest stand beyond
+    // the cut, each a lone pair of digits, and are counted without being written.
+    const MonitorRows::Row r = store.row(id);
+    std::string text;
+    const std::size_t leftOut =
+        monitor::appendMonitorText(text, r.form, r.bytes, r.note, shownBytes + 1);
+    if (leftOut == 0 && text.size() < 3 * (shownBytes + 1) - 1)
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    return longRows.emplace(id, shownText(text)).first->second;
+    return longRows.emplace(id, shownText(text, leftOut)).first->second;
 }
 
 void MonitorList::paintEvent(QPaintEvent*) {

@@ -77,8 +77,11 @@ public:
 
     // The most hexadecimal bytes a row shows; the rest is summed up as "… (N bytes)".
     static constexpr std::size_t shownBytes = 256;
-    // The text a row shows: the whole row, or its first shownBytes bytes and the total.
-    static QString shownText(std::string_view row);
+    // The text a row shows: the whole row, or its first shownBytes bytes and the total. A row
+    // written with bytesLeftOut of its bytes left out (past the cut) counts them in the total.
+    static QString shownText(std::string_view row, std::size_t bytesLeftOut = 0);
+    // The text the list shows for the store's row id (as shownText makes it).
+    QString shownRow(std::uint64_t id);
 
 signals:
     // The counts, the waiting rows, the matches or the selection changed.
@@ -102,8 +105,6 @@ private:
     void workStep();
     void showRow(std::size_t pos);
     int timeWidth() const;
-
-    QString shownRow(std::uint64_t id);
 
     MonitorRows store;
     MonitorView shown{store};

@@ -6,14 +6,23 @@
 
 namespace {
 
-// A packed entry: the monotonic time (8 bytes), one byte of direction and flags, the kind, the
-// form, then the bytes and the note, each after its length as a base-128 number.
+// A packed entry: the monotonic time (8 bytes), then its identity: one byte of direction and
+// flags, the kind, the form, then the bytes and the note, each after its length as a base-128
+// number. A large entry's place holds the time, largeFlag, and the number of its block among the
+// chunk's large entries; the block holds its identity.
 void putLength(std::string& out, std::size_t n) {
     while (n >= 0x80) {
         out += static_cast<char>(0x80 | (n & 0x7F));
         n >>= 7;
     }
     out += static_cast<char>(n);
+}
+
+std::size_t lengthSize(std::size_t n) {
+    std::size_t size = 1;
+    for (; n >= 0x80; n >>= 7)
+        ++size;
+    return size;
 }
 
 std::size_t getLength(std::string_view in, std::size_t& at) {
@@ -28,11 +37,20 @@ std::size_t getLength(std::string_view in, std::size_t& at) {
 
 constexpr unsigned char outFlag = 1;
 constexpr unsigned char whileShownFlag = 2;
+constexpr unsigned char largeFlag = 4;
 
-void pack(std::string& out, const monitor::Entry& e) {
-    char time[sizeof e.monoNs];
-    std::memcpy(time, &e.monoNs, sizeof time);
+void putTime(std::string& out, std::int64_t monoNs) {
+    char time[sizeof monoNs];
+    std::memcpy(time, &monoNs, sizeof time);
     out.append(time, sizeof time);
+}
+
+std::size_t identitySize(const monitor::Entry& e) {
+    return 3 + lengthSize(e.bytes.size()) + e.bytes.size() + lengthSize(e.note.size()) +
+           e.note.size();
+}
+
+void packIdentity(std::string& out, const monitor::Entry& e) {
     unsigned char flags = 0;
     if (e.direction == monitor::Direction::out) flags |= outFlag;
     if (e.whileShown) flags |= whileShownFlag;
@@ -45,11 +63,9 @@ void pack(std::string& out, const monitor::Entry& e) {
     out.append(e.note);
 }
 
-MonitorRows::Row unpackRow(std::string_view in) {
-    MonitorRows::Row r;
-    std::memcpy(&r.monoNs, in.data(), sizeof r.monoNs);
-    std::size_t at = sizeof r.monoNs;
-    r.identity = in.substr(at);
+void readIdentity(std::string_view in, MonitorRows::Row& r) {
+    r.identity = in;
+    std::size_t at = 0;
     const auto flags = static_cast<unsigned char>(in[at++]);
     r.direction = (flags & outFlag) ? monitor::Direction::out : monitor::Direction::in;
     r.whileShown = flags & whileShownFlag;
@@ -61,11 +77,9 @@ MonitorRows::Row unpackRow(std::string_view in) {
     at += n;
     const std::size_t m = getLength(in, at);
     r.note = in.substr(at, m);
-    return r;
 }
 
-monitor::Entry unpack(std::string_view in) {
-    const MonitorRows::Row r = unpackRow(in);
+monitor::Entry unpack(const MonitorRows::Row& r) {
     monitor::Entry e;
     e.monoNs = r.monoNs;
     e.direction = r.direction;
@@ -87,7 +101,17 @@ std::optional<MonitorRows::Tag> MonitorRows::insertTop(const monitor::Entry& ent
         chunks.push_back(std::make_unique<Chunk>());
     }
     Chunk& c = *chunks.back();
-    pack(c.packed, entry);
+    putTime(c.packed, entry.monoNs);
+    if (entry.bytes.size() + entry.note.size() > largeEntry) {
+        std::string block;
+        block.reserve(identitySize(entry));
+        packIdentity(block, entry);
+        c.packed += static_cast<char>(largeFlag);
+        putLength(c.packed, c.large.size());
+        c.large.push_back(std::move(block));
+    } else {
+        packIdentity(c.packed, entry);
+    }
     c.tags[c.used] = tagOf(entry.kind, entry.direction);
     c.ends[c.used++] = static_cast<std::uint32_t>(c.packed.size());
     ++count;
@@ -118,14 +142,22 @@ std::string_view MonitorRows::packedAt(Place p) const {
     return std::string_view(p.chunk->packed).substr(begin, p.chunk->ends[p.i] - begin);
 }
 
+MonitorRows::Row MonitorRows::rowAt(Place p) const {
+    const std::string_view packed = packedAt(p);
+    Row r;
+    std::memcpy(&r.monoNs, packed.data(), sizeof r.monoNs);
+    std::string_view identity = packed.substr(sizeof r.monoNs);
+    if (static_cast<unsigned char>(identity[0]) & largeFlag) {
+        std::size_t at = 1;
+        identity = p.chunk->large[getLength(identity, at)];
+    }
+    readIdentity(identity, r);
+    return r;
+}
+
 std::size_t MonitorRows::indexOf(std::uint64_t id) const {
     if (!holds(id)) throw std::out_of_range("monitor row outside the list");
     return static_cast<std::size_t>(inserted - 1 - id);
-}
-
-std::string_view MonitorRows::packedRow(std::size_t index) const {
-    if (index >= count) throw std::out_of_range("monitor row outside the list");
-    return packedAt(place(rowId(index)));
 }
 
 MonitorRows::Tag MonitorRows::tag(std::uint64_t id) const {
@@ -136,29 +168,36 @@ MonitorRows::Tag MonitorRows::tag(std::uint64_t id) const {
 
 MonitorRows::Row MonitorRows::row(std::uint64_t id) const {
     if (!holds(id)) throw std::out_of_range("monitor row outside the list");
-    return unpackRow(packedAt(place(id)));
+    return rowAt(place(id));
 }
 
 monitor::Entry MonitorRows::entryById(std::uint64_t id) const {
-    return entry(indexOf(id));
+    return unpack(row(id));
 }
 
 monitor::Entry MonitorRows::entry(std::size_t index) const {
-    return unpack(packedRow(index));
+    if (index >= count) throw std::out_of_range("monitor row outside the list");
+    return entryById(rowId(index));
 }
 
 std::string MonitorRows::text(std::size_t index) const {
-    return monitor::monitorText(entry(index));
+    std::string out;
+    appendText(out, index);
+    return out;
 }
 
 void MonitorRows::appendText(std::string& out, std::size_t index) const {
-    const Row r = unpackRow(packedRow(index));
+    if (index >= count) throw std::out_of_range("monitor row outside the list");
+    const Row r = row(rowId(index));
     monitor::appendMonitorText(out, r.form, r.bytes, r.note);
 }
 
 std::size_t MonitorRows::bytesHeld() const {
     std::size_t bytes = chunks.size() * sizeof(void*);
-    for (const auto& c : chunks)
-        bytes += sizeof(Chunk) + c->packed.capacity();
+    for (const auto& c : chunks) {
+        bytes += sizeof(Chunk) + c->packed.capacity() + c->large.capacity() * sizeof(std::string);
+        for (const std::string& block : c->large)
+            bytes += block.capacity();
+    }
     return bytes;
 }

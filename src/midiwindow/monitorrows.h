@@ -1,7 +1,8 @@
 // The entries of one monitor list: newest first, O(1) insertion at the top, compact storage (each
-// entry packed into a chunk's byte block, its text built only when asked for), and a cap that
-// drops the oldest entries so a panel left running for days cannot exhaust memory. Each row also
-// keeps a tag (kind and direction) apart, so filters read one byte a row.
+// entry packed into a chunk's byte block, or into a block of its own when it is large, its text
+// built only when asked for), and a cap that drops the oldest entries so a panel left running for
+// days cannot exhaust memory. Each row also keeps a tag (kind and direction) apart, so filters
+// read one byte a row.
 #pragma once
 
 #include "protocol/monitorentry.h"
@@ -14,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class MonitorRows {
 public:
@@ -82,11 +84,17 @@ private:
     // offset and the tag of each row. Appending and dropping the oldest touch only the chunk
     // ends.
     static constexpr std::size_t rowsPerChunk = 1024;
+    // An entry whose bytes and note come to more than this gets a block of its own, exactly its
+    // size, its place in the chunk's block holding only its time and which block: appended to
+    // the chunk's block it would make that grow, and be copied, by megabytes at a time.
+    static constexpr std::size_t largeEntry = 1024;
     struct Chunk {
         std::string packed;
         std::uint32_t ends[rowsPerChunk];
         Tag tags[rowsPerChunk];
         std::size_t used = 0;
+        // The large entries of the chunk's rows, each packed as the others are, without time.
+        std::vector<std::string> large;
     };
 
     // Where the row of an id lies: its chunk and its place there.
@@ -96,7 +104,7 @@ private:
     };
     Place place(std::uint64_t id) const;
     std::string_view packedAt(Place p) const;
-    std::string_view packedRow(std::size_t index) const;
+    Row rowAt(Place p) const;
 
     std::deque<std::unique_ptr<Chunk>> chunks;
     std::size_t firstInChunk = 0; // rows of chunks.front() already dropped

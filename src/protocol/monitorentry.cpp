@@ -3,6 +3,7 @@
 
 #include "protocol/commands.h"
 
+#include <algorithm>
 #include <array>
 
 namespace monitor {
@@ -14,7 +15,7 @@ using unitcmd::Reply;
 
 void appendHex(std::string& out, std::span<const std::uint8_t> bytes) {
     static const char digits[] = "0123456789ABCDEF";
-    // Written in place: a search builds the text of every row it looks at.
+    // Written in place: an export writes the text of every row.
     const std::size_t at = out.size();
     out.resize(at + 3 * bytes.size());
     char* p = out.data() + at;
@@ -25,102 +26,192 @@ void appendHex(std::string& out, std::span<const std::uint8_t> bytes) {
     }
 }
 
-// Two characters for a field of a position, as the time code display has always made them
-// (a value past 99 gives characters beyond '9').
-void appendTwoDigits(std::string& out, std::uint8_t v) {
-    out += static_cast<char>('0' + v / 10);
-    out += static_cast<char>('0' + v % 10);
-}
-
 // The end of a system-exclusive message's body: the index of its closing F7, or its size.
 std::size_t bodyEnd(std::span<const std::uint8_t> b) {
     return !b.empty() && b.back() == 0xF7 ? b.size() - 1 : b.size();
 }
 
-const char* channelPrefix(std::uint8_t status) {
-    if (status >= 0xF8) return "realtime: ";
+// The prefix of a channel or real-time message's text, by its status: its place in
+// channelPrefixes.
+constexpr std::string_view channelPrefixes[] = {"",
+                                                "realtime: ",
+                                                "note off: ",
+                                                "poly key pressure: ",
+                                                "control change: ",
+                                                "program change: ",
+                                                "Channel Pressure: ",
+                                                "Pitch Wheel: "};
+std::size_t channelPrefix(std::uint8_t status) {
+    if (status >= 0xF8) return 1;
     switch (status & 0xF0) {
     case 0x80:
-        return "note off: ";
+        return 2;
     case 0xA0:
-        return "poly key pressure: ";
+        return 3;
     case 0xB0:
-        return "control change: ";
+        return 4;
     case 0xC0:
-        return "program change: ";
+        return 5;
     case 0xD0:
-        return "Channel Pressure: ";
+        return 6;
     case 0xE0:
-        return "Pitch Wheel: ";
+        return 7;
     default:
-        return "";
+        return 0;
     }
 }
 
-// The label of a reply of the unit's own command set, by its code.
-const char* replyLabel(int code) {
+// What follows a received system-exclusive message's dump: what it is. Replies of the unit's
+// own command set have labels of their own, and end with the position the main window showed.
+constexpr std::string_view sysexLabels[] = {
+    "", " GPO Config", " GPO Data", " Full Position", " Midi Command", " Midi Tally"};
+constexpr std::string_view replyLabels[] = {"",
+                                            " revision data",
+                                            " unit config",
+                                            " interface config data",
+                                            " Sync Error",
+                                            " System Status",
+                                            " Error Message",
+                                            " RS422 Status",
+                                            " RS422 Rec Rdy",
+                                            " midi config data",
+                                            " Midi Rec Rdy",
+                                            "Front panel LED data",
+                                            " GP In/out data",
+                                            "GenRst TC"};
+
+// The label of a reply of the unit's own command set, by its code: its place in replyLabels.
+std::size_t replyLabel(int code) {
     switch (code) {
     case unitcmd::code(Reply::revision):
-        return " revision data";
+        return 1;
     case unitcmd::code(Reply::unitConfig):
-        return " unit config";
+        return 2;
     case unitcmd::code(Reply::interfaceConfig):
-        return " interface config data";
+        return 3;
     case unitcmd::code(Reply::syncError):
-        return " Sync Error";
+        return 4;
     case unitcmd::code(Reply::systemStatus):
-        return " System Status";
+        return 5;
     case unitcmd::code(Reply::errorMessage):
-        return " Error Message";
+        return 6;
     case unitcmd::code(Reply::rs422Status):
-        return " RS422 Status";
+        return 7;
     case unitcmd::code(Reply::rs422Ready):
-        return " RS422 Rec Rdy";
+        return 8;
     case unitcmd::code(Reply::midiConfig):
-        return " midi config data";
+        return 9;
     case unitcmd::code(Reply::midiReady):
-        return " Midi Rec Rdy";
+        return 10;
     case unitcmd::code(Reply::frontPanel):
-        return "Front panel LED data";
+        return 11;
     case unitcmd::code(Reply::gpInOut):
-        return " GP In/out data";
+        return 12;
     case unitcmd::code(Reply::generatorReset):
-        return "GenRst TC";
+        return 13;
     default:
-        return "";
+        return 0;
     }
 }
 
-// A received system-exclusive message: its dump, then what it is. Replies of the unit's own
-// command set end with the position the main window showed.
-void appendSysex(std::string& out, std::span<const std::uint8_t> b, std::string_view note) {
+// Every shape in one table: the channel prefixes, the labels of received system-exclusive
+// messages and of the unit's replies, then one shape for each other form.
+constexpr std::size_t channelShapes = 0;
+constexpr std::size_t sysexShapes = channelShapes + std::size(channelPrefixes);
+constexpr std::size_t replyShapes = sysexShapes + std::size(sysexLabels);
+constexpr std::size_t overflowShape = replyShapes + std::size(replyLabels);
+constexpr std::size_t sentShape = overflowShape + 1;
+constexpr std::size_t notSentClosedShape = sentShape + 1;
+constexpr std::size_t notSentLostShape = notSentClosedShape + 1;
+constexpr std::size_t notSentIncompleteShape = notSentLostShape + 1;
+constexpr std::size_t notSentRefusedShape = notSentIncompleteShape + 1;
+constexpr std::size_t portShape = notSentRefusedShape + 1;
+constexpr std::size_t serviceShape = portShape + 1;
+constexpr std::size_t unknownFormShape = serviceShape + 1; // no text
+constexpr std::size_t shapeCount = unknownFormShape + 1;
+
+constexpr std::array<TextShape, shapeCount> shapes = [] {
+    std::array<TextShape, shapeCount> s{};
+    for (std::size_t i = 0; i < std::size(channelPrefixes); ++i)
+        s[channelShapes + i] = {channelPrefixes[i], true, {}, -1};
+    for (std::size_t i = 0; i < std::size(sysexLabels); ++i)
+        s[sysexShapes + i] = {"parsesysx: ", true, {sysexLabels[i]}, -1};
+    for (std::size_t i = 0; i < std::size(replyLabels); ++i)
+        s[replyShapes + i] = {"parsesysx: ", true, {replyLabels[i], " ", ""}, 2};
+    s[overflowShape] = {"parsesysx: message longer than ", false, {"", " bytes dropped"}, 0};
+    s[sentShape] = {"Output: Long Data ", true, {}, -1};
+    s[notSentClosedShape] = {"Output: not sent, output closed: ", true, {}, -1};
+    s[notSentLostShape] = {"Output: not sent, output disconnected: ", true, {}, -1};
+    s[notSentIncompleteShape] = {"Output: not sent, not one complete MIDI message: ", true, {}, -1};
+    s[notSentRefusedShape] = {"Output: not sent, the service refused it: ", true, {}, -1};
+    s[portShape] = {"", false, {}, 0};
+    s[serviceShape] = {"MIDI service: ", false, {}, 0};
+    s[unknownFormShape] = {"", false, {}, -1};
+    return s;
+}();
+
+std::size_t sysexShape(std::span<const std::uint8_t> b) {
     const std::size_t end = bodyEnd(b);
     const int family = end > 1 ? b[1] : -1;
     const int code = end > 3 ? b[3] : -1;
-    out += "parsesysx: ";
-    appendHex(out, b);
     switch (family) {
     case 0x7D:
-        if (code == unitcmd::code(unitcmd::Gpo::configReport))
-            out += " GPO Config";
-        else if (code == unitcmd::code(unitcmd::Gpo::dataReport))
-            out += " GPO Data";
-        break;
+        if (code == unitcmd::code(unitcmd::Gpo::configReport)) return sysexShapes + 1;
+        if (code == unitcmd::code(unitcmd::Gpo::dataReport)) return sysexShapes + 2;
+        return sysexShapes;
     case 0x7E:
-        out += replyLabel(code);
-        out += ' ';
-        out += note;
-        break;
+        return replyShapes + replyLabel(code);
     case 0x7F:
-        if (code == 0x01)
-            out += " Full Position";
-        else if (code == 0x06)
-            out += " Midi Command";
-        else if (code == 0x07)
-            out += " Midi Tally";
-        break;
+        if (code == 0x01) return sysexShapes + 3;
+        if (code == 0x06) return sysexShapes + 4;
+        if (code == 0x07) return sysexShapes + 5;
+        return sysexShapes;
     default:
+        return sysexShapes;
+    }
+}
+
+std::size_t shapeOf(Form form, std::span<const std::uint8_t> bytes) {
+    switch (form) {
+    case Form::channel:
+        return channelShapes + channelPrefix(bytes.empty() ? 0 : bytes[0]);
+    case Form::sysex:
+        return sysexShape(bytes);
+    case Form::position:
         break;
+    case Form::overflow:
+        return overflowShape;
+    case Form::sent:
+        return sentShape;
+    case Form::notSentClosed:
+        return notSentClosedShape;
+    case Form::notSentLost:
+        return notSentLostShape;
+    case Form::notSentIncomplete:
+        return notSentIncompleteShape;
+    case Form::notSentRefused:
+        return notSentRefusedShape;
+    case Form::port:
+        return portShape;
+    case Form::service:
+        return serviceShape;
+    }
+    return unknownFormShape;
+}
+
+// A whole time code position: its four fields (hours, minutes, seconds, frames), two
+// characters each, as the time code display has always made them (a value past 99 gives
+// characters beyond '9'). Written in place: a search writes the text of every position.
+void appendPosition(std::string& out, std::span<const std::uint8_t> bytes) {
+    constexpr std::string_view head = "MTCpoz: ";
+    const std::size_t at = out.size();
+    out.resize(at + head.size() + 11);
+    char* p = std::copy(head.begin(), head.end(), out.data() + at);
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i > 0) *p++ = ':';
+        const std::uint8_t v = i < bytes.size() ? bytes[i] : 0;
+        *p++ = static_cast<char>('0' + v / 10);
+        *p++ = static_cast<char>('0' + v % 10);
     }
 }
 
@@ -201,54 +292,32 @@ void appendMonitorText(std::string& out, const Entry& e) {
 
 void appendMonitorText(std::string& out, Form form, std::span<const std::uint8_t> bytes,
                        std::string_view note) {
-    switch (form) {
-    case Form::channel:
-        out += channelPrefix(bytes.empty() ? 0 : bytes[0]);
-        appendHex(out, bytes);
-        break;
-    case Form::sysex:
-        appendSysex(out, bytes, note);
-        break;
-    case Form::position:
-        out += "MTCpoz: ";
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (i > 0) out += ':';
-            appendTwoDigits(out, i < bytes.size() ? bytes[i] : 0);
-        }
-        break;
-    case Form::overflow:
-        out += "parsesysx: message longer than ";
-        out += note;
-        out += " bytes dropped";
-        break;
-    case Form::sent:
-        out += "Output: Long Data ";
-        appendHex(out, bytes);
-        break;
-    case Form::notSentClosed:
-        out += "Output: not sent, output closed: ";
-        appendHex(out, bytes);
-        break;
-    case Form::notSentLost:
-        out += "Output: not sent, output disconnected: ";
-        appendHex(out, bytes);
-        break;
-    case Form::notSentIncomplete:
-        out += "Output: not sent, not one complete MIDI message: ";
-        appendHex(out, bytes);
-        break;
-    case Form::notSentRefused:
-        out += "Output: not sent, the service refused it: ";
-        appendHex(out, bytes);
-        break;
-    case Form::port:
-        out += note;
-        break;
-    case Form::service:
-        out += "MIDI service: ";
-        out += note;
-        break;
+    appendMonitorText(out, form, bytes, note, bytes.size());
+}
+
+std::size_t appendMonitorText(std::string& out, Form form, std::span<const std::uint8_t> bytes,
+                              std::string_view note, std::size_t hexLimit) {
+    const std::size_t shape = textShapeOf(form, bytes);
+    if (shape == positionText) {
+        appendPosition(out, bytes);
+        return 0;
     }
+    const TextShape& s = shapes[shape];
+    out += s.head;
+    const std::size_t hex = s.hex ? bytes.size() : 0;
+    const std::size_t written = std::min(hexLimit, hex);
+    appendHex(out, bytes.first(written));
+    for (std::size_t i = 0; i < s.tail.size(); ++i)
+        out += static_cast<int>(i) == s.notePiece ? note : s.tail[i];
+    return hex - written;
+}
+
+std::size_t textShapeOf(Form form, std::span<const std::uint8_t> bytes) {
+    return form == Form::position ? positionText : shapeOf(form, bytes);
+}
+
+std::span<const TextShape> textShapes() {
+    return shapes;
 }
 
 std::string monitorText(const Entry& e) {

@@ -3,6 +3,8 @@
 // monitorText, the one place the monitor's texts are written. No Qt.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -71,6 +73,28 @@ void appendMonitorText(std::string& out, const Entry& e);
 // The same from an entry's parts, for a store that keeps entries packed.
 void appendMonitorText(std::string& out, Form form, std::span<const std::uint8_t> bytes,
                        std::string_view note);
+// The same with at most hexLimit of the bytes written in hexadecimal (a row cut for the screen
+// needs no more); returns how many were left out.
+std::size_t appendMonitorText(std::string& out, Form form, std::span<const std::uint8_t> bytes,
+                              std::string_view note, std::size_t hexLimit);
+
+// Every way the text of an entry (but a position's) is put together: a head, then each of the
+// entry's bytes in hexadecimal as two capital digits and a blank ("F0 7E ") or none, then up to
+// three pieces, one of which may be the entry's note. The search reads the shapes to skip rows
+// whose text cannot hold what it seeks, and to build only the part of a row's text that can.
+struct TextShape {
+    std::string_view head;
+    bool hex = false;
+    std::array<std::string_view, 3> tail;
+    // The piece of tail that is the entry's note, or -1.
+    int notePiece = -1;
+};
+std::span<const TextShape> textShapes();
+
+// The shape of the form's text, an index into textShapes(), or positionText for a position,
+// whose text is its fields in digits.
+inline constexpr std::size_t positionText = static_cast<std::size_t>(-1);
+std::size_t textShapeOf(Form form, std::span<const std::uint8_t> bytes);
 
 // The kinds' names as the MIDI window's filters and rx9ctl's --only and --hide spell them.
 std::string_view kindName(Kind k);

@@ -5,6 +5,8 @@
 
 #include "protocol/monitorentry.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,6 +36,33 @@ private:
     std::vector<std::uint8_t> pattern;
     // The text sought, in lower case.
     std::string text;
+    // What the text sought is made of, so that a row's text is built only where it can hold
+    // it: whether every character of it can stand in a hexadecimal dump ("f0 7e "), and the
+    // longest runs of such characters at its start, at its end and anywhere in it.
+    bool dumpOnly = false;
+    std::size_t dumpStart = 0;
+    std::size_t dumpEnd = 0;
+    std::size_t dumpRun = 0;
+    // Whether it can stand where it takes in the head of a position's text ("mtcpoz: "), or
+    // within its fields.
+    bool positionHead = false;
+    bool positionFields = false;
+    // For each shape of a row's text (textShapes()): the characters of the text sought that its
+    // fixed pieces and its dump do not hold (a row of that shape holds the text only when its
+    // note holds them); whether the text can stand where it takes in the head, or the tail;
+    // and whether, not taking in the tail's fixed pieces, it can still stand in the note.
+    struct ShapeHint {
+        std::string absent;
+        bool head = false;
+        bool tail = false;
+        bool note = false;
+    };
+    std::vector<ShapeHint> hints;
+    // For a text made only of a dump's characters: the bytes it stands for when it begins at
+    // each of a byte's three characters (high digit, low digit, blank), each byte as a mask and
+    // a value; none where its digits and blanks do not fall in place.
+    std::array<std::vector<std::array<std::uint8_t, 2>>, 3> inDumpAt;
+    bool heldInDump(std::span<const std::uint8_t> bytes) const;
 };
 
 // Whether the form's bytes are the message's bytes as they crossed the wire (a position's are

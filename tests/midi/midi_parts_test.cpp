@@ -144,3 +144,75 @@ TEST(MonitorRows, TheMonitorsListsHoldAMillionRowsThenDropTheOldest) {
     EXPECT_EQ(rows.text(999999), "1");
     EXPECT_THROW(rows.text(1000000), std::out_of_range);
 }
+
+// An entry too large to pack beside the others keeps a block of its own. It comes back whole,
+// its identity (what folding compares) is made as any row's is, and its memory goes with the
+// rows of its chunk.
+TEST(MonitorRows, LargeEntriesComeBackWholeFromBlocksOfTheirOwn) {
+    const auto sysex = [](std::size_t size, std::uint8_t fill, std::int64_t ns) {
+        std::vector<std::uint8_t> b(size, fill);
+        b.front() = 0xF0;
+        b[1] = 0x7E;
+        b.back() = 0xF7;
+        return monitor::inbound(monitor::Form::sysex, b, ns);
+    };
+    std::vector<monitor::Entry> entries;
+    for (int i = 0; i < 3 * 1024; ++i) {
+        switch (i % 300) {
+        case 10: // packed with the others
+            entries.push_back(sysex(1024, 0x11, i));
+            break;
+        case 20:
+            entries.push_back(sysex(1025, 0x22, i));
+            break;
+        case 30:
+            entries.push_back(sysex(1000, 0x33, i));
+            entries.back().note = std::string(100, 'n');
+            break;
+        case 40:
+            entries.push_back(sysex(1 << 20, static_cast<std::uint8_t>(i % 128), i));
+            break;
+        default:
+            entries.push_back(line("row " + std::to_string(i)));
+        }
+    }
+    // Two chunks of rows kept: the first chunk's rows have gone, and the chunk with them.
+    MonitorRows rows(2 * 1024);
+    for (const auto& e : entries)
+        rows.insertTop(e);
+    ASSERT_EQ(rows.size(), 2 * 1024u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const monitor::Entry& want = entries[entries.size() - 1 - i];
+        const monitor::Entry got = rows.entry(i);
+        ASSERT_EQ(got.monoNs, want.monoNs) << i;
+        ASSERT_EQ(got.kind, want.kind) << i;
+        ASSERT_EQ(got.form, want.form) << i;
+        ASSERT_EQ(got.bytes, want.bytes) << i;
+        ASSERT_EQ(got.note, want.note) << i;
+        if (i % 100 == 0 || want.bytes.size() > 1000) {
+            ASSERT_EQ(rows.text(i), monitor::monitorText(want)) << i;
+        }
+    }
+    // The seven 1 MB messages among the rows kept, and little else.
+    EXPECT_GT(rows.bytesHeld(), std::size_t{7} << 20);
+    EXPECT_LT(rows.bytesHeld(), (std::size_t{7} << 20) + 200000);
+    for (int i = 0; i < 2 * 1024; ++i)
+        rows.insertTop(line("after " + std::to_string(i)));
+    EXPECT_LT(rows.bytesHeld(), 200000u);
+
+    MonitorRows same;
+    for (std::int64_t ns : {1, 2})
+        same.insertTop(sysex(5000, 0x01, ns));
+    monitor::Entry other = sysex(5000, 0x01, 3);
+    other.bytes[2500] = 0x02;
+    same.insertTop(other);
+    same.insertTop(sysex(900, 0x01, 4));
+    same.insertTop(sysex(900, 0x01, 5));
+    const auto identity = [&same](std::size_t index) {
+        return same.row(same.rowId(index)).identity;
+    };
+    EXPECT_EQ(identity(4), identity(3));
+    EXPECT_NE(identity(3), identity(2));
+    EXPECT_EQ(identity(1), identity(0));
+    EXPECT_NE(identity(2), identity(1));
+}

@@ -406,4 +406,37 @@ TEST(MonitorRowText, LongRowsShowTheirFirstBytesAndTheTotal) {
         EXPECT_EQ(MonitorList::shownText(c.row).toStdString(), c.shown) << c.row.substr(0, 40);
 }
 
+// A long row is written out only as far as it shows, its other bytes counted: it shows as the
+// row's whole text cut for the screen does, for each form with a dump, a label, and a note with
+// pairs of digits of its own.
+TEST(MonitorRowText, ALongRowShowsAsItsWholeTextCut) {
+    testApp();
+    MonitorList list(QStringLiteral("Input Events"));
+    std::vector<monitor::Entry> entries;
+    for (const std::size_t size : {255, 256, 257, 258, 300, 5000, 1 << 20}) {
+        std::vector<std::uint8_t> b(size);
+        for (std::size_t i = 0; i < size; ++i)
+            b[i] = static_cast<std::uint8_t>(i % 128);
+        b.front() = 0xF0;
+        b[1] = 0x7E;
+        b[3] = 0x2E;
+        b.back() = 0xF7;
+        entries.push_back(monitor::inbound(monitor::Form::sysex, b, 0));
+        entries.back().note = "01:02:03:04 AB CD";
+        entries.push_back(monitor::outbound(monitor::Form::sent, b, 0));
+        entries.push_back(monitor::outbound(monitor::Form::notSentRefused, b, 0));
+        b.front() = 0x90;
+        entries.push_back(monitor::inbound(monitor::Form::channel, b, 0));
+    }
+    for (const monitor::Entry& e : entries)
+        list.insertTop(e);
+    list.finishWork();
+    ASSERT_EQ(list.view().size(), entries.size());
+    for (std::size_t pos = 0; pos < entries.size(); ++pos) {
+        const std::string whole = monitor::monitorText(entries[entries.size() - 1 - pos]);
+        EXPECT_EQ(list.shownRow(list.view().idAt(pos)), MonitorList::shownText(whole))
+            << whole.substr(0, 60);
+    }
+}
+
 } // namespace
