@@ -272,11 +272,14 @@ void cpuWithSubscribers(const QString& rx9ctl, int seconds, int pairs) {
         return std::pair{ns / 1e6 / wall, static_cast<double>(got) / wall};
     };
     // Other programs on the machine move both figures; pairs of neighbouring windows share
-    // most of that, so the ratio is taken pair by pair as well.
+    // most of that, so the ratio is taken pair by pair as well. Every other pair runs the other
+    // way round, so a load that grows or fades through the run weighs on both sides alike.
     std::vector<double> none, sixteen, rates, ratios;
     for (int r = 0; r < pairs; ++r) {
-        none.push_back(window(false).first);
+        const bool noneFirst = r % 2 == 0;
+        if (noneFirst) none.push_back(window(false).first);
         const auto [ms, rate] = window(true);
+        if (!noneFirst) none.push_back(window(false).first);
         sixteen.push_back(ms);
         rates.push_back(rate);
         ratios.push_back(ms / none.back());
@@ -284,24 +287,51 @@ void cpuWithSubscribers(const QString& rx9ctl, int seconds, int pairs) {
     serve.terminate();
     serve.waitForFinished(5000);
     // The part no server can avoid: a bare socket sending the same datagrams to the same
-    // readers, its thread's CPU over one window.
-    const double bare = [&] {
+    // readers, its thread's CPU over one window; one sendto each, and one sendmmsg for all 16.
+    std::vector<sockaddr_in> readers;
+    for (int sub : subs) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(portOf(sub));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        readers.push_back(a);
+    }
+    const auto bare = [&]([[maybe_unused]] bool batched) {
         const int fd = loopbackSocket();
-        const auto msg = oscMessage("/rx9/timecode");
-        const long datagrams = std::lround(spread(rates).median * seconds);
+        auto msg = oscMessage("/rx9/timecode");
+#ifdef __linux__
+        iovec part{msg.data(), msg.size()};
+        std::vector<mmsghdr> headers(readers.size());
+        for (std::size_t i = 0; i < readers.size(); ++i) {
+            headers[i].msg_hdr.msg_name = &readers[i];
+            headers[i].msg_hdr.msg_namelen = sizeof readers[i];
+            headers[i].msg_hdr.msg_iov = &part;
+            headers[i].msg_hdr.msg_iovlen = 1;
+        }
+#endif
+        const long rounds = std::lround(spread(rates).median * seconds) / 16;
         timespec t0{}, t1{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
         const auto start = Clock::now();
-        for (long k = 0; k < datagrams / 16; ++k) {
-            for (int sub : subs)
-                sendTo(fd, portOf(sub), msg);
-            std::this_thread::sleep_until(start + (k + 1) * std::chrono::seconds(seconds) /
-                                                      (datagrams / 16));
+        for (long k = 0; k < rounds; ++k) {
+#ifdef __linux__
+            if (batched)
+                ::sendmmsg(fd, headers.data(), static_cast<unsigned>(headers.size()), 0);
+            else
+#endif
+                for (const sockaddr_in& a : readers)
+                    ::sendto(fd, msg.data(), msg.size(), 0, reinterpret_cast<const sockaddr*>(&a),
+                             sizeof a);
+            std::this_thread::sleep_until(start + (k + 1) * std::chrono::seconds(seconds) / rounds);
         }
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
         ::close(fd);
         return ((t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6) / seconds;
-    }();
+    };
+    const double bareEach = bare(false);
+#ifdef __linux__
+    const double bareBatched = bare(true);
+#endif
     const Spread a = spread(none), b = spread(sixteen), pr = spread(rates), q = spread(ratios);
     done = true;
     reader.join();
@@ -316,9 +346,13 @@ void cpuWithSubscribers(const QString& rx9ctl, int seconds, int pairs) {
     std::printf("  ratio of medians: %.2fx; of neighbouring windows: %.2f / %.2f / %.2f "
                 "(goal <= 1.2x)\n",
                 b.median / a.median, q.min, q.median, q.max);
-    std::printf("  a bare socket sending the same datagrams to the same readers: %.2f ms per "
-                "second\n",
-                bare);
+    std::printf("  a bare socket sending the same datagrams to the same readers, ms per second: "
+                "%.2f one sendto each",
+                bareEach);
+#ifdef __linux__
+    std::printf(", %.2f one sendmmsg for all 16", bareBatched);
+#endif
+    std::printf("\n");
 }
 
 } // namespace
