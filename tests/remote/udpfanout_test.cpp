@@ -3,7 +3,6 @@
 // refuses costs the others nothing; a new list of receivers takes effect at once.
 #include "remote/udpfanout.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QUdpSocket>
