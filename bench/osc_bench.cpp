@@ -6,8 +6,9 @@
 //    writes it back with liblo and sends it) from the same client. Median and 99th percentile;
 //    the goal is at most 2x. Both are paced under the server's 200 messages a second.
 // 2. The CPU of rx9ctl serve (the simulated unit inside it sending 30 fps time code) with 16
-//    subscribers against the same process with none, in alternating windows; the goal is at most
-//    1.2x. The subscribers are sockets of this program, which read what is pushed.
+//    subscribers against the same program with none, two processes side by side over the same
+//    windows, swapping roles at each; the goal is at most 1.2x. The subscribers are sockets of
+//    this program, which read what is pushed.
 #include "spread.h"
 
 #include "midi/inprocessmidiservice.h"
@@ -29,6 +30,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -217,27 +219,73 @@ double cpuNs(qint64 pid) {
     return total;
 }
 
-void cpuWithSubscribers(const QString& rx9ctl, int seconds, int pairs) {
-    QProcess serve;
-    serve.setProcessChannelMode(QProcess::MergedChannels);
-    serve.start(rx9ctl, {"--simulate", "serve", "--osc", "0", "--allow-control"});
+#ifdef __linux__
+cpu_set_t ownCpus;
+
+// This thread on the last CPU it may use; that CPU's number, or -1 where it cannot be pinned.
+int pinToLastCpu() {
+    if (::sched_getaffinity(0, sizeof ownCpus, &ownCpus) != 0) return -1;
+    for (int c = CPU_SETSIZE - 1; c >= 0; --c)
+        if (CPU_ISSET(c, &ownCpus)) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(c, &one);
+            return ::sched_setaffinity(0, sizeof one, &one) == 0 ? c : -1;
+        }
+    return -1;
+}
+
+void unpin() {
+    ::sched_setaffinity(0, sizeof ownCpus, &ownCpus);
+}
+#else
+int pinToLastCpu() {
+    return -1;
+}
+void unpin() {}
+#endif
+
+// One rx9ctl serve with its simulated unit; port 0 when it did not start (the reason printed).
+struct Serve {
+    explicit Serve(const QString& rx9ctl) {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(rx9ctl, {"--simulate", "serve", "--osc", "0", "--allow-control"});
+        QString log;
+        static const QRegularExpression listening(QStringLiteral("port (\\d+)"));
+        for (int i = 0; i < 100 && port == 0 && process.state() != QProcess::NotRunning; ++i) {
+            process.waitForReadyRead(100);
+            log += QString::fromUtf8(process.readAll());
+            if (const auto m = listening.match(log); m.hasMatch()) port = m.captured(1).toUShort();
+        }
+        if (port == 0) std::printf("rx9ctl serve did not start: %s\n", qPrintable(log));
+    }
+    ~Serve() { stop(); }
+    void stop() {
+        if (process.state() == QProcess::NotRunning) return;
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+    QProcess process;
     quint16 port = 0;
-    QString log;
-    static const QRegularExpression listening(QStringLiteral("port (\\d+)"));
-    for (int i = 0; i < 100 && port == 0 && serve.state() != QProcess::NotRunning; ++i) {
-        serve.waitForReadyRead(100);
-        log += QString::fromUtf8(serve.readAll());
-        if (const auto m = listening.match(log); m.hasMatch()) port = m.captured(1).toUShort();
-    }
-    if (port == 0) {
-        std::printf("rx9ctl serve did not start: %s\n", qPrintable(log));
-        return;
-    }
+};
+
+void cpuWithSubscribers(const QString& rx9ctl, int seconds, int windows) {
+    // Two of them side by side, the same program with the same time code: in each window one
+    // has the 16 subscribers and the other none, so both figures of a window are taken over
+    // the same seconds of the machine's load. They swap at every window, so neither process
+    // decides. Both run on the same one CPU (they inherit it from this thread, which then gets
+    // its own back): what that CPU is doing otherwise weighs on both alike.
+    const int cpu = pinToLastCpu();
+    Serve first(rx9ctl), second(rx9ctl);
+    unpin();
+    if (first.port == 0 || second.port == 0) return;
+    const Serve* serves[2] = {&first, &second};
     std::vector<int> subs;
     for (int i = 0; i < 16; ++i)
         subs.push_back(loopbackSocket());
     // 30 fps: the frame-rate item set to SMPTE non-drop.
-    sendTo(subs[0], port, oscMessage("/rx9/config/set", {2, 3}));
+    for (const Serve* s : serves)
+        sendTo(subs[0], s->port, oscMessage("/rx9/config/set", {2, 3}));
     std::atomic<bool> done{false};
     std::atomic<long> pushes{0};
     std::thread reader([&] {
@@ -253,72 +301,103 @@ void cpuWithSubscribers(const QString& rx9ctl, int seconds, int pairs) {
                         ++pushes;
         }
     });
-    const auto window = [&](bool subscribed) {
-        if (subscribed)
-            for (int fd : subs)
-                sendTo(fd, port, oscMessage("/rx9/subscribe", {60}));
+    struct Window {
+        double none, sixteen, rate;
+    };
+    const auto window = [&](const Serve& busy, const Serve& idle) {
+        for (int fd : subs)
+            sendTo(fd, busy.port, oscMessage("/rx9/subscribe", {60}));
         QThread::msleep(500); // the whole state each subscriber gets first
         const long pushesBefore = pushes;
-        const double before = cpuNs(serve.processId());
+        const double busyBefore = cpuNs(busy.process.processId());
+        const double idleBefore = cpuNs(idle.process.processId());
         const auto start = Clock::now();
         QThread::sleep(static_cast<unsigned long>(seconds));
-        const double ns = cpuNs(serve.processId()) - before;
+        const double busyNs = cpuNs(busy.process.processId()) - busyBefore;
+        const double idleNs = cpuNs(idle.process.processId()) - idleBefore;
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         const long got = pushes - pushesBefore;
-        if (subscribed)
-            for (int fd : subs)
-                sendTo(fd, port, oscMessage("/rx9/unsubscribe"));
+        for (int fd : subs)
+            sendTo(fd, busy.port, oscMessage("/rx9/unsubscribe"));
         QThread::msleep(300);
-        return std::pair{ns / 1e6 / wall, static_cast<double>(got) / wall};
+        return Window{idleNs / 1e6 / wall, busyNs / 1e6 / wall, static_cast<double>(got) / wall};
     };
-    // Other programs on the machine move both figures; pairs of neighbouring windows share
-    // most of that, so the ratio is taken pair by pair as well.
     std::vector<double> none, sixteen, rates, ratios;
-    for (int r = 0; r < pairs; ++r) {
-        none.push_back(window(false).first);
-        const auto [ms, rate] = window(true);
-        sixteen.push_back(ms);
-        rates.push_back(rate);
-        ratios.push_back(ms / none.back());
+    for (int w = 0; w < windows; ++w) {
+        const Window x = window(*serves[w % 2], *serves[1 - w % 2]);
+        none.push_back(x.none);
+        sixteen.push_back(x.sixteen);
+        rates.push_back(x.rate);
+        ratios.push_back(x.sixteen / x.none);
     }
-    serve.terminate();
-    serve.waitForFinished(5000);
+    first.stop();
+    second.stop();
     // The part no server can avoid: a bare socket sending the same datagrams to the same
-    // readers, its thread's CPU over one window.
-    const double bare = [&] {
+    // readers, its thread's CPU over one window; one sendto each, and one sendmmsg for all 16.
+    std::vector<sockaddr_in> readers;
+    for (int sub : subs) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(portOf(sub));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        readers.push_back(a);
+    }
+    const auto bare = [&]([[maybe_unused]] bool batched) {
         const int fd = loopbackSocket();
-        const auto msg = oscMessage("/rx9/timecode");
-        const long datagrams = std::lround(spread(rates).median * seconds);
+        auto msg = oscMessage("/rx9/timecode");
+#ifdef __linux__
+        iovec part{msg.data(), msg.size()};
+        std::vector<mmsghdr> headers(readers.size());
+        for (std::size_t i = 0; i < readers.size(); ++i) {
+            headers[i].msg_hdr.msg_name = &readers[i];
+            headers[i].msg_hdr.msg_namelen = sizeof readers[i];
+            headers[i].msg_hdr.msg_iov = &part;
+            headers[i].msg_hdr.msg_iovlen = 1;
+        }
+#endif
+        const long rounds = std::lround(spread(rates).median * seconds) / 16;
         timespec t0{}, t1{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
         const auto start = Clock::now();
-        for (long k = 0; k < datagrams / 16; ++k) {
-            for (int sub : subs)
-                sendTo(fd, portOf(sub), msg);
-            std::this_thread::sleep_until(start + (k + 1) * std::chrono::seconds(seconds) /
-                                                      (datagrams / 16));
+        for (long k = 0; k < rounds; ++k) {
+#ifdef __linux__
+            if (batched)
+                ::sendmmsg(fd, headers.data(), static_cast<unsigned>(headers.size()), 0);
+            else
+#endif
+                for (const sockaddr_in& a : readers)
+                    ::sendto(fd, msg.data(), msg.size(), 0, reinterpret_cast<const sockaddr*>(&a),
+                             sizeof a);
+            std::this_thread::sleep_until(start + (k + 1) * std::chrono::seconds(seconds) / rounds);
         }
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
         ::close(fd);
         return ((t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6) / seconds;
-    }();
+    };
+    const double bareEach = bare(false);
+#ifdef __linux__
+    const double bareBatched = bare(true);
+#endif
     const Spread a = spread(none), b = spread(sixteen), pr = spread(rates), q = spread(ratios);
     done = true;
     reader.join();
     for (int fd : subs)
         ::close(fd);
     std::printf("rx9ctl serve CPU under 30 fps time code, ms per second (min / median / max of %d "
-                "windows of %d s each):\n",
-                pairs, seconds);
+                "windows of %d s, two processes side by side%s):\n",
+                windows, seconds, cpu >= 0 ? (" on CPU " + std::to_string(cpu)).c_str() : "");
     std::printf("  no subscriber:  %.2f / %.2f / %.2f\n", a.min, a.median, a.max);
     std::printf("  16 subscribers: %.2f / %.2f / %.2f  (%.0f pushes a second in all)\n", b.min,
                 b.median, b.max, pr.median);
-    std::printf("  ratio of medians: %.2fx; of neighbouring windows: %.2f / %.2f / %.2f "
-                "(goal <= 1.2x)\n",
+    std::printf("  ratio of medians: %.2fx; window by window: %.2f / %.2f / %.2f (goal <= 1.2x)\n",
                 b.median / a.median, q.min, q.median, q.max);
-    std::printf("  a bare socket sending the same datagrams to the same readers: %.2f ms per "
-                "second\n",
-                bare);
+    std::printf("  a bare socket sending the same datagrams to the same readers, ms per second: "
+                "%.2f one sendto each",
+                bareEach);
+#ifdef __linux__
+    std::printf(", %.2f one sendmmsg for all 16", bareBatched);
+#endif
+    std::printf("\n");
 }
 
 } // namespace
@@ -343,6 +422,6 @@ int main(int argc, char** argv) {
     const int seconds = qEnvironmentVariableIsSet("RX9_OSC_CPU_SECONDS")
                             ? qEnvironmentVariableIntValue("RX9_OSC_CPU_SECONDS")
                             : 4;
-    cpuWithSubscribers(rx9ctl, seconds, 12);
+    cpuWithSubscribers(rx9ctl, seconds, 24);
     return 0;
 }

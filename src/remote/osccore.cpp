@@ -52,8 +52,9 @@ bool Peer::operator==(const Peer& o) const {
     return port == o.port && plainAddress(address) == plainAddress(o.address);
 }
 
-Core::Core(UnitModel& model, Send send)
-    : model(model), send(std::move(send)), monoNs([] { return UnitModel::monotonicNs(); }),
+Core::Core(UnitModel& model, Send send, SendToAll sendToAll)
+    : model(model), send(std::move(send)), sendToAll(std::move(sendToAll)),
+      monoNs([] { return UnitModel::monotonicNs(); }),
       hostNow([] { return QDateTime::currentDateTime(); }),
       connections(std::make_unique<QObject>()) {
     lastConfig.fill(-1);
@@ -331,6 +332,7 @@ void Core::pushWatchEvent(const QString& kind, const QString& timecode, const QS
 }
 
 void Core::pushToAll(const std::vector<std::uint8_t>& packet) {
+    if (sendToAll) return sendToAll(packet);
     for (const Subscription& s : subs)
         send(s.peer, packet);
 }

@@ -53,8 +53,12 @@ class Core {
 public:
     static constexpr std::size_t maxSubscribers = 16;
     using Send = std::function<void(const Peer& to, const std::vector<std::uint8_t>& packet)>;
+    // The same packet to every subscriber, in the order of subscriptions().
+    using SendToAll = std::function<void(const std::vector<std::uint8_t>& packet)>;
 
-    Core(UnitModel& model, Send send);
+    // A change goes to the subscribers through sendToAll, encoded once; without it, through
+    // send to each in turn.
+    Core(UnitModel& model, Send send, SendToAll sendToAll = {});
     ~Core();
 
     // Control commands are refused unless this is on (off at first).
@@ -86,6 +90,7 @@ public:
     // Told of what happened; each may be empty.
     std::function<void(const QString& text)> onLog;
     std::function<void(const QString& sender, const QString& address)> onCommand;
+    // Called at once whenever a subscriber comes or goes, before anything more is pushed.
     std::function<void()> onClientsChanged;
     std::function<void()> onDroppedChanged;
 
@@ -117,6 +122,7 @@ private:
 
     UnitModel& model;
     Send send;
+    SendToAll sendToAll;
     ClientPolicy policy;
     RateLimiter rate;
     SetupCaptions captions;

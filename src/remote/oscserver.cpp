@@ -6,6 +6,7 @@
 #include "files/definitionfile.h"
 #include "files/setupfile.h"
 #include "remote/osccore.h"
+#include "remote/udpfanout.h"
 #include "unit/unitmodel.h"
 
 #include <QHostAddress>
@@ -17,16 +18,23 @@
 OscServer::OscServer(UnitModel& model, QObject* parent)
     : QObject(parent), expiry(std::make_unique<QTimer>()) {
     core = std::make_unique<osc::Core>(
-        model, [this](const osc::Peer& to, const std::vector<std::uint8_t>& packet) {
+        model,
+        [this](const osc::Peer& to, const std::vector<std::uint8_t>& packet) {
             if (socket)
                 socket->writeDatagram(reinterpret_cast<const char*>(packet.data()),
                                       static_cast<qint64>(packet.size()), to.address, to.port);
+        },
+        [this](const std::vector<std::uint8_t>& packet) {
+            if (fanout) fanout->send(packet.data(), packet.size());
         });
     core->onLog = [this](const QString& text) { emit logLine(text); };
     core->onCommand = [this](const QString& sender, const QString& address) {
         emit remoteCommand(sender, address);
     };
-    core->onClientsChanged = [this] { emit clientsChanged(); };
+    core->onClientsChanged = [this] {
+        refreshFanout();
+        emit clientsChanged();
+    };
     core->onDroppedChanged = [this] { emit droppedChanged(); };
     expiry->setSingleShot(true);
     connect(expiry.get(), &QTimer::timeout, this, [this] {
@@ -41,6 +49,14 @@ OscServer::~OscServer() {
     core->onCommand = {};
     core->onClientsChanged = {};
     core->onDroppedChanged = {};
+}
+
+void OscServer::refreshFanout() {
+    if (!fanout) return;
+    std::vector<osc::UdpFanout::Receiver> to;
+    for (const osc::Subscription& s : core->subscriptions())
+        to.emplace_back(s.peer.address, s.peer.port);
+    fanout->setReceivers(to);
 }
 
 bool OscServer::start(const RemoteSettings& s, QString* error) {
@@ -73,6 +89,7 @@ bool OscServer::start(const RemoteSettings& s, QString* error) {
         return false;
     }
     socket = std::move(sock);
+    fanout = std::make_unique<osc::UdpFanout>(*socket);
     core->setControl(s.allowControl);
     connect(socket.get(), &QUdpSocket::readyRead, this, &OscServer::readPending);
     emit logLine(QStringLiteral("listening for OSC on %1 port %2%3")
@@ -87,6 +104,7 @@ void OscServer::stop() {
     expiry->stop();
     core->clearSubscriptions();
     core->setControl(false);
+    fanout.reset();
     socket.reset();
 }
 

@@ -20,7 +20,8 @@ class QUdpSocket;
 
 namespace osc {
 class Core;
-}
+class UdpFanout;
+} // namespace osc
 
 // Lives on the GUI thread, where the unit model is; the model outlives it.
 class OscServer : public QObject {
@@ -69,8 +70,12 @@ private:
     void readPending();
     // The timer fires when the next subscription ends.
     void armExpiry();
+    // The fan-out writes to the subscribers as they are now.
+    void refreshFanout();
 
     std::unique_ptr<osc::Core> core;
     std::unique_ptr<QUdpSocket> socket;
+    // Every change to all subscribers at once, from the socket; gone before the socket.
+    std::unique_ptr<osc::UdpFanout> fanout;
     std::unique_ptr<QTimer> expiry;
 };

@@ -386,6 +386,56 @@ TEST_F(OscServerTest, AtMostSixteenSubscribers) {
     EXPECT_EQ(server.dropped().refused, 1u);
 }
 
+// Each change goes to all sixteen subscribers at once: every one gets the same messages, in the
+// order they changed; one that leaves gets no more, and the one that takes its place gets the
+// whole state and then the same changes as the rest.
+TEST_F(OscServerTest, EverySubscriberGetsTheSameChangesInOrder) {
+    start(false);
+    std::vector<std::unique_ptr<osctest::Client>> subs;
+    for (int i = 0; i < 16; ++i) {
+        subs.push_back(std::make_unique<osctest::Client>(server.port()));
+        subs.back()->send("/rx9/subscribe");
+        EXPECT_EQ(subs.back()->next(12).size(), 12u) << i;
+    }
+    ASSERT_EQ(server.subscribers().size(), 16u);
+    const auto changes = [&](int second) {
+        rig.feed(genrst);
+        rig.feed(gpio);
+        for (int f = 0; f < 8; f += 2)
+            for (const auto& qf : quarterFrames(1, 0, second, f))
+                rig.feed(qf);
+        server.pushWatchEvent("stopped", "01:00:0" + QString::number(second) + ":06", "");
+    };
+    const auto sequence = [](int second, bool first) {
+        const std::string tc = "/rx9/timecode|01:00:0" + std::to_string(second) + ":0";
+        Lines out;
+        if (first) out = {"/rx9/genrst|01:00:59:24", "/rx9/gpo/outputs|69", "/rx9/gpo/inputs|129"};
+        out.push_back(tc + "0");
+        if (first) out.push_back("/rx9/rate|25");
+        for (const char* f : {"2", "4", "6"})
+            out.push_back(tc + f);
+        out.push_back("/rx9/watch/event|stopped|01:00:0" + std::to_string(second) + ":06|");
+        return out;
+    };
+    changes(1);
+    const Lines once = sequence(1, true);
+    for (std::size_t i = 0; i < subs.size(); ++i)
+        EXPECT_EQ(subs[i]->next(once.size()), once) << "subscriber " << i;
+
+    subs[7]->send("/rx9/unsubscribe");
+    client->pumpUntil([&] { return server.subscribers().size() == 15; });
+    EXPECT_EQ(ask("/rx9/subscribe", {}, 12).at(5), "/rx9/timecode|01:00:01:06");
+    changes(2);
+    const Lines again = sequence(2, false);
+    EXPECT_EQ(client->next(again.size()), again) << "the newcomer";
+    for (std::size_t i = 0; i < subs.size(); ++i)
+        if (i != 7) {
+            EXPECT_EQ(subs[i]->next(again.size()), again) << "subscriber " << i;
+        }
+    subs[7]->pump(50);
+    EXPECT_EQ(subs[7]->received.size(), 12 + once.size()) << "the one that left";
+}
+
 // Over 200 messages a second from one sender: the excess is dropped unanswered and counted.
 TEST_F(OscServerTest, TheRateLimitDropsTheExcess) {
     start(false);
