@@ -60,6 +60,14 @@ double cpuSeconds(pid_t pid) {
     return (utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Whether the process is still running: not ended and waiting to be reaped.
+bool running(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const auto close = all.rfind(')');
+    return close != std::string::npos && close + 2 < all.size() && all[close + 2] != 'Z';
+}
+
 int openByName(RtMidi& port, const std::string& name) {
     for (unsigned i = 0; i < port.getPortCount(); ++i)
         if (port.getPortName(i).rfind(name, 0) == 0) return int(i);
@@ -188,7 +196,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         for (int i = 0; i < 4; ++i)
             after[i] = cpuSeconds(watched[i]);
-        if (before[0] < 0 || after[0] < 0 || after[1] <= before[1] || after[2] <= before[2]) {
+        if (before[0] < 0 || after[0] < 0 || !running(thePanel) || after[1] <= before[1] ||
+            after[2] <= before[2]) {
             std::fprintf(stderr, "a listener ended early or used no measurable CPU\n");
             stopAll();
             return 1;
