@@ -142,9 +142,6 @@ void AppContext::start() {
     startup::mark("preferences");
     m_remote = remoteprefs::load(prefs);
     applyRemoteSettings();
-    // Old logs go by the retention the preferences hold, not by the default.
-    m_showLog->removeOld(QDate::currentDate());
-    startup::mark("old show logs removed");
 #ifdef Q_OS_MACOS
     m_menus->createBar(nullptr); // one bar for the whole application
 #endif
@@ -152,11 +149,15 @@ void AppContext::start() {
     // and opens the ports (showAndHideMain).
     // It is mapped before its menu bar is built: measuring the menus' text is the first use of
     // the fonts, which a new process loads slowly. The bar is in place before the first paint.
+    // Its picture and buttons wait in the same way: making them waits for the picture and the
+    // fonts being prepared beside the start-up.
     const bool barLater = !m_launcher;
-    if (barLater) m_launcher = new flash(*m_unit, *this);
+    if (barLater) m_launcher = new flash(*m_unit, *this, nullptr, flash::Contents::later);
     startup::mark("launcher built");
     m_launcher->show();
     startup::mark("launcher shown");
+    m_launcher->buildContents();
+    startup::mark("launcher's picture and buttons");
     if (barLater) addMenuBar(m_launcher);
     startup::mark("launcher's menu bar");
     startup::watchFirstFrame(*m_launcher, "launcher");
@@ -556,6 +557,10 @@ void AppContext::showAndHideMain() {
     // The start-up creates the unit information and GPO windows, then opens the main window,
     // which starts the link.
     startup::mark("launcher's show handling");
+    // Old logs go by the retention the preferences hold, not by the default; once the launcher
+    // is on screen.
+    m_showLog->removeOld(QDate::currentDate());
+    startup::mark("old show logs removed");
     info();
     gpo();
     Main& m = main();

@@ -16,16 +16,23 @@ static void initResources() {
     Q_INIT_RESOURCE(unitinfo);
 }
 
-flash::flash(UnitModel& u, LauncherHost& h, QWidget* parent)
+// The picture well, in the window's own units.
+static const QSize wellSize(474, 234);
+
+flash::flash(UnitModel& u, LauncherHost& h, QWidget* parent, Contents contents)
     : QWidget(parent, Qt::Window), unit(u), host(h) {
     setWindowTitle(QStringLiteral("Untitled"));
     setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowTitleHint);
     resize(510, 353);
+    if (contents == Contents::now) buildContents();
+}
 
+void flash::buildContents() {
+    if (krun) return;
     auto* anchors = new Anchors(this);
     ImageWell1 = new QLabel(this);
-    anchors->place(ImageWell1, {16, 17, 474, 234});
+    anchors->place(ImageWell1, {16, 17, wellSize.width(), wellSize.height()});
     BevelButton1 = new QPushButton(QStringLiteral("Set To PC Time"), this);
     BevelButton1->setToolTip(QStringLiteral("Set RX-9 Real Time Clock and Exit"));
     anchors->place(BevelButton1, {20, 279, 334, 54});
@@ -33,18 +40,14 @@ flash::flash(UnitModel& u, LauncherHost& h, QWidget* parent)
     krun->setToolTip(QStringLiteral("Run RX-9 Configuration Program"));
     anchors->place(krun, {405, 279, 85, 53});
 
-    // The well's picture: ur422 stretched over a 32-bit image of the well's size.
-    QImage picture(ImageWell1->size(), QImage::Format_ARGB32);
-    picture.fill(Qt::transparent);
-    {
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(picture.rect(), ur422());
-    }
-    ImageWell1->setPixmap(QPixmap::fromImage(picture));
+    ImageWell1->setPixmap(QPixmap::fromImage(wellPicture()));
 
     connect(BevelButton1, &QPushButton::clicked, this, &flash::BevelButton1_Action);
     connect(krun, &QPushButton::clicked, this, &flash::krun_Action);
+    if (isVisible())
+        for (QWidget* w : {static_cast<QWidget*>(ImageWell1), static_cast<QWidget*>(BevelButton1),
+                           static_cast<QWidget*>(krun)})
+            w->show();
 }
 
 const QImage& flash::ur422() {
@@ -53,6 +56,20 @@ const QImage& flash::ur422() {
         return QImage(QStringLiteral(":/unitinfo/ur422.png"));
     }();
     return image;
+}
+
+// A 32-bit image of the well's size; made once, on whichever thread asks first (the start-up
+// prepares it beside the rest).
+const QImage& flash::wellPicture() {
+    static const QImage picture = [] {
+        QImage stretched(wellSize, QImage::Format_ARGB32);
+        stretched.fill(Qt::transparent);
+        QPainter p(&stretched);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(stretched.rect(), ur422());
+        return stretched;
+    }();
+    return picture;
 }
 
 // The launcher goes on screen first; what opening the main window costs (listing and opening

@@ -13,14 +13,22 @@ class LauncherHost;
 class flash : public QWidget {
     Q_OBJECT
 public:
-    flash(UnitModel& unit, LauncherHost& host, QWidget* parent = nullptr);
+    // When its picture and buttons are made: at once, or by buildContents() (the start-up maps
+    // the window first and fills it before its first paint).
+    enum class Contents { now, later };
+    flash(UnitModel& unit, LauncherHost& host, QWidget* parent = nullptr,
+          Contents contents = Contents::now);
+    // Makes the picture and the buttons, shown at once when the window is; once only.
+    void buildContents();
 
     // The launcher picture, loaded once from the program's resources.
     static const QImage& ur422();
+    // The picture as the well shows it: ur422 smoothly stretched over the well's size.
+    static const QImage& wellPicture();
 
-    QLabel* ImageWell1;
-    QPushButton* BevelButton1;
-    QPushButton* krun;
+    QLabel* ImageWell1 = nullptr;
+    QPushButton* BevelButton1 = nullptr;
+    QPushButton* krun = nullptr;
 
     // How long "Set To PC Time" waits before quitting: 100 ticks of 1/60 s.
     static constexpr int quitDelayMs = 100 * 1000 / 60;

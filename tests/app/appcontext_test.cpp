@@ -164,6 +164,12 @@ TEST_F(Panel, ViewTestTogglesTheUnitInformationWindowAndThePoll) {
 #ifndef Q_OS_MACOS
 TEST_F(Panel, EveryWindowHasTheSameMenuBarAboveItsDesignedArea) {
     startWithInProcessUnit();
+    // The launcher is mapped before its picture and buttons are made; they show all the same.
+    for (QWidget* w : std::initializer_list<QWidget*>{context->launcher().ImageWell1,
+                                                      context->launcher().BevelButton1,
+                                                      context->launcher().krun})
+        EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(context->launcher().ImageWell1->pixmap().isNull());
     MenuBar1& menus = context->menus();
     const QList<QMenu*> expected = {menus.FileMenu, menus.ViewMenu, menus.RefreshMenu,
                                     menus.TestMenu, menus.HelpMenu, menus.Menu};

@@ -244,6 +244,26 @@ TEST(Launcher, PictureIsTheBundled128By109Image) {
     EXPECT_EQ(flash::ur422().size(), QSize(128, 109));
 }
 
+// Mapped first and filled after: the picture and the buttons show, where they are made at once.
+TEST_F(UnitInfo, ALauncherFilledAfterItIsShownShowsItsPictureAndButtons) {
+    flash now(*rig.unit, host);
+    flash later(*rig.unit, host, nullptr, flash::Contents::later);
+    EXPECT_EQ(later.krun, nullptr);
+    now.show();
+    later.show();
+    later.buildContents();
+    later.buildContents(); // once only
+    EXPECT_EQ(later.findChildren<QPushButton*>().size(), 2);
+    const QList<QPair<QWidget*, QWidget*>> pairs{{now.ImageWell1, later.ImageWell1},
+                                                 {now.BevelButton1, later.BevelButton1},
+                                                 {now.krun, later.krun}};
+    for (const auto& [a, b] : pairs) {
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_EQ(a->geometry(), b->geometry());
+    }
+    EXPECT_EQ(later.ImageWell1->pixmap().toImage(), now.ImageWell1->pixmap().toImage());
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
