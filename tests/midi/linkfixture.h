@@ -6,9 +6,20 @@
 #include "prefsrecorder.h"
 #include "utils/qvsr.h"
 
+#include <QCoreApplication>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+// The program's one QCoreApplication, made by the first test that needs it.
+inline QCoreApplication& coreApp() {
+    static int argc = 1;
+    static char name[] = "midilink_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    return *app;
+}
 
 struct HostRecorder : MidiHost {
     std::vector<bool> midiok;
