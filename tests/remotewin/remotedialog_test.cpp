@@ -39,7 +39,7 @@ TEST_F(RemoteDialog, BadInputIsRefusedWithAMessageNamingItAndNothingIsApplied) {
         {"127.0.0.1", "192.168.1.0/24, 10.0.0.300", "\"10.0.0.300\""},
         {"127.0.0.1", "127.0.0.0/33", "\"127.0.0.0/33\""},
         {"127.0.0.1", "studio-mac.local", "\"studio-mac.local\""},
-        {"0.0.0.0/0", "", "\"0.0.0.0/0\""},
+        {"127.0.0.0/8", "", "\"127.0.0.0/8\""},
         {"my-host", "10.0.0.1", "\"my-host\""},
     };
     for (const Case& c : cases) {
@@ -67,7 +67,7 @@ TEST_F(RemoteDialog, GoodInputAppliesAsOneSetAndClearsAnEarlierMessage) {
 
     d.enabledBox()->setChecked(true);
     d.portBox()->setValue(9100);
-    type(d.bindField(), QStringLiteral(" 0.0.0.0 "));
+    type(d.bindField(), QStringLiteral(" 127.0.0.2 "));
     type(d.allowField(), QStringLiteral("192.168.1.0/24,  10.0.0.7 fd00::/8,"));
     d.controlBox()->setChecked(true);
     apply();
@@ -75,7 +75,7 @@ TEST_F(RemoteDialog, GoodInputAppliesAsOneSetAndClearsAnEarlierMessage) {
     const RemoteSettings s = applied();
     EXPECT_TRUE(s.enabled);
     EXPECT_EQ(s.port, 9100);
-    EXPECT_EQ(s.bind, QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(s.bind, QStringLiteral("127.0.0.2"));
     EXPECT_EQ(s.allow, (QStringList{"192.168.1.0/24", "10.0.0.7", "fd00::/8"}));
     EXPECT_TRUE(s.allowControl);
     EXPECT_TRUE(d.problemLabel()->isHidden());

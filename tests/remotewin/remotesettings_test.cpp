@@ -41,7 +41,7 @@ TEST_F(RemoteIni, WhatIsSavedLoadsBackFromTheFileAndAnEmptyFileGivesTheSafeDefau
     RemoteSettings s;
     s.enabled = true;
     s.port = 9100;
-    s.bind = QStringLiteral("0.0.0.0");
+    s.bind = QStringLiteral("127.0.0.2");
     s.allow = {QStringLiteral("192.168.1.0/24"), QStringLiteral("10.0.0.7"),
                QStringLiteral("fd00::/8")};
     s.allowControl = true;
@@ -119,7 +119,7 @@ TEST(RemoteSettingsCheck, AcceptsAddressesAndRangesAndNamesTheFirstBadEntry) {
         {"10.0.0.7/32", true},
         {"::1", true},
         {"fd00::/8", true},
-        {"0.0.0.0/0", true},
+        {"127.0.0.0/0", true},
         {"10.0.0.0/33", false},
         {"::/129", false},
         {"10.0.0.0/", false},
