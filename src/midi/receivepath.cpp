@@ -96,9 +96,8 @@ bool ReceivePath::mayHold(const std::vector<std::uint8_t>& bytes, std::int64_t a
 void ReceivePath::takeArrived() {
     {
         std::lock_guard<std::mutex> g(lock);
-        if (arrived.empty()) return;
         // A call may still be pending: it finds nothing and returns.
-        heldQuarterFrames = 0;
+        if (arrived.empty()) return;
     }
     drain();
 }

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <initializer_list>
+
 static void initResources() {
     Q_INIT_RESOURCE(unitinfo);
 }
@@ -45,8 +47,7 @@ void flash::buildContents() {
     connect(BevelButton1, &QPushButton::clicked, this, &flash::BevelButton1_Action);
     connect(krun, &QPushButton::clicked, this, &flash::krun_Action);
     if (isVisible())
-        for (QWidget* w : {static_cast<QWidget*>(ImageWell1), static_cast<QWidget*>(BevelButton1),
-                           static_cast<QWidget*>(krun)})
+        for (QWidget* w : std::initializer_list<QWidget*>{ImageWell1, BevelButton1, krun})
             w->show();
 }
 
@@ -58,8 +59,7 @@ const QImage& flash::ur422() {
     return image;
 }
 
-// A 32-bit image of the well's size; made once, on whichever thread asks first (the start-up
-// prepares it beside the rest).
+// A 32-bit image of the well's size, made the first time a launcher needs it.
 const QImage& flash::wellPicture() {
     static const QImage picture = [] {
         QImage stretched(wellSize, QImage::Format_ARGB32);
