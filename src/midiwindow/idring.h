@@ -49,6 +49,8 @@ public:
         capacity = mask = head = count = 0;
     }
     std::size_t bytesHeld() const { return capacity * sizeof(T); }
+    // The bytes of the slots in use: of a ring that only grew, what has been written to.
+    std::size_t bytesInUse() const { return count * sizeof(T); }
 
 private:
     void grow() {

@@ -78,6 +78,8 @@ public:
     std::size_t selectedCount() const { return selected; }
 
     std::size_t bytesHeld() const { return ids.bytesHeld() + counts.bytesHeld(); }
+    // The bytes of the rows the view holds now, without the room kept for more.
+    std::size_t bytesInUse() const { return ids.bytesInUse() + counts.bytesInUse(); }
 
 private:
     static constexpr std::uint64_t matchBit = 1ull << 63;

@@ -303,6 +303,24 @@ TEST(MonitorFold, TheCapTakesFromTheOldestRun) {
     EXPECT_EQ(v.messageCount(), 4u);
 }
 
+// The soak's memory figure counts the view's rows as they are, not the room its ring keeps for
+// more: a ring that has just doubled has not yet touched its new half.
+TEST(MonitorFold, MemoryInUseFollowsTheRowsNotTheRoomKept) {
+    MonitorRows rows;
+    MonitorView plain(rows), folded(rows);
+    folded.setFold(true);
+    for (int i = 0; i < 300; ++i) {
+        const auto dropped = rows.insertTop(in(Form::channel, i % 3 ? clock : noteOn));
+        plain.rowInserted(dropped);
+        folded.rowInserted(dropped);
+    }
+    EXPECT_EQ(plain.bytesInUse(), 300 * sizeof(std::uint64_t));
+    EXPECT_EQ(plain.bytesHeld(), 512 * sizeof(std::uint64_t));
+    // Folded: one id and one count for each run of identical messages.
+    ASSERT_EQ(folded.size(), 200u);
+    EXPECT_EQ(folded.bytesInUse(), 200 * (sizeof(std::uint64_t) + sizeof(std::uint32_t)));
+}
+
 // ---- pause ----
 
 TEST(MonitorPause, TheViewHoldsStillAndCountsWhatWaitsThenCatchesUp) {

@@ -129,7 +129,7 @@ void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QSt
 
 struct Options {
     double minutes = 60;
-    double maxGrowthMb = 2;
+    double maxGrowthMb = 1;
     QString definition;
 };
 
@@ -144,8 +144,8 @@ bool readOptions(const App& app, Options& o) {
                                            QStringLiteral("minutes"), QStringLiteral("60"));
     const QCommandLineOption growthOption(
         QStringLiteral("max-growth"),
-        QStringLiteral("Memory growth per hour allowed once capped, in MB (default 2)."),
-        QStringLiteral("MB"), QStringLiteral("2"));
+        QStringLiteral("Memory growth per hour allowed, in MB (default 1)."),
+        QStringLiteral("MB"), QStringLiteral("1"));
     const QCommandLineOption definitionOption(
         QStringLiteral("definition"), QStringLiteral("The definition file to read."),
         QStringLiteral("file"), QStringLiteral(RX9_DEFINITION_DEFAULT));
@@ -211,9 +211,13 @@ struct Monitor {
     std::size_t rows() const {
         return ctx.midi().ui().eListin->rowCount() + ctx.midi().ui().eListout->rowCount();
     }
+    // The rows, and the views' index of them (the part of the views' rings in use: a ring
+    // that has just doubled has not yet touched the new half).
     std::size_t bytes() const {
-        return ctx.midi().ui().eListin->rows().bytesHeld() +
-               ctx.midi().ui().eListout->rows().bytesHeld();
+        const MonitorList& in = *ctx.midi().ui().eListin;
+        const MonitorList& out = *ctx.midi().ui().eListout;
+        return in.rows().bytesHeld() + out.rows().bytesHeld() + in.view().bytesInUse() +
+               out.view().bytesInUse();
     }
     bool capped() const {
         const MonitorRows& in = ctx.midi().ui().eListin->rows();

@@ -65,7 +65,7 @@ void printSummary(const RunEnd& end) {
     std::printf("  memory growth: %+.2f MB per hour over %zu samples from %.0f s (%s)\n",
                 g.bytesPerHour / 1048576.0, g.samplesUsed, g.fromSeconds,
                 g.capped ? "the monitor capped; resident memory as it stands"
-                         : "the monitor not capped; resident memory less the bytes its rows hold");
+                         : "the monitor not capped; resident memory less the bytes its rows and their index hold");
     if (!g.capped && end.rowRate > 0)
         std::printf("  the monitor's receive list gained %.1f rows a second; its cap of %zu rows "
                     "would be reached after about %.1f hours\n",
@@ -131,8 +131,11 @@ void printSummary(const RunEnd& end) {
 std::vector<std::string> missedGoals(const RunEnd& end, double maxGrowthMb) {
     const RunTotals& t = *end.totals;
     std::vector<std::string> missed;
-    if (end.growth.bytesPerHour / 1048576.0 > maxGrowthMb)
-        missed.push_back("memory grew more than " + std::to_string(maxGrowthMb) + " MB per hour");
+    if (end.growth.bytesPerHour / 1048576.0 > maxGrowthMb) {
+        char text[80];
+        std::snprintf(text, sizeof text, "memory grew more than %g MB per hour", maxGrowthMb);
+        missed.push_back(text);
+    }
     if (t.worst.waitedMs > StallProber::stallGoalMs)
         missed.push_back("a stall over 16 ms outside window opening");
     if (end.check->malformed() > 0) missed.push_back("malformed messages sent");
