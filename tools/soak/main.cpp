@@ -144,8 +144,8 @@ bool readOptions(const App& app, Options& o) {
                                            QStringLiteral("minutes"), QStringLiteral("60"));
     const QCommandLineOption growthOption(
         QStringLiteral("max-growth"),
-        QStringLiteral("Memory growth per hour allowed, in MB (default 1)."),
-        QStringLiteral("MB"), QStringLiteral("1"));
+        QStringLiteral("Memory growth per hour allowed, in MB (default 1)."), QStringLiteral("MB"),
+        QStringLiteral("1"));
     const QCommandLineOption definitionOption(
         QStringLiteral("definition"), QStringLiteral("The definition file to read."),
         QStringLiteral("file"), QStringLiteral(RX9_DEFINITION_DEFAULT));

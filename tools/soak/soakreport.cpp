@@ -65,7 +65,8 @@ void printSummary(const RunEnd& end) {
     std::printf("  memory growth: %+.2f MB per hour over %zu samples from %.0f s (%s)\n",
                 g.bytesPerHour / 1048576.0, g.samplesUsed, g.fromSeconds,
                 g.capped ? "the monitor capped; resident memory as it stands"
-                         : "the monitor not capped; resident memory less the bytes its rows and their index hold");
+                         : "the monitor not capped; resident memory less the bytes its rows and "
+                           "their index hold");
     if (!g.capped && end.rowRate > 0)
         std::printf("  the monitor's receive list gained %.1f rows a second; its cap of %zu rows "
                     "would be reached after about %.1f hours\n",
