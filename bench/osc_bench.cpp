@@ -238,11 +238,29 @@ int pinToLastCpu() {
 void unpin() {
     ::sched_setaffinity(0, sizeof ownCpus, &ownCpus);
 }
+
+// This thread on every CPU it may use but `cpu`, where there is another.
+void pinAwayFrom(int cpu) {
+    cpu_set_t others = ownCpus;
+    if (cpu < 0 || CPU_COUNT(&others) < 2) return;
+    CPU_CLR(cpu, &others);
+    ::sched_setaffinity(0, sizeof others, &others);
+}
+
+void pinTo(int cpu) {
+    if (cpu < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    ::sched_setaffinity(0, sizeof one, &one);
+}
 #else
 int pinToLastCpu() {
     return -1;
 }
 void unpin() {}
+void pinAwayFrom(int) {}
+void pinTo(int) {}
 #endif
 
 // One rx9ctl serve with its simulated unit; port 0 when it did not start (the reason printed).
@@ -288,7 +306,10 @@ void cpuWithSubscribers(const QString& rx9ctl, int seconds, int windows) {
         sendTo(subs[0], s->port, oscMessage("/rx9/config/set", {2, 3}));
     std::atomic<bool> done{false};
     std::atomic<long> pushes{0};
+    // The subscribers read on another CPU than the servers', as clients on other machines would:
+    // a reader woken on the servers' CPU would take turns with them there.
     std::thread reader([&] {
+        pinAwayFrom(cpu);
         std::vector<pollfd> p;
         for (int fd : subs)
             p.push_back({fd, POLLIN, 0});
@@ -323,12 +344,18 @@ void cpuWithSubscribers(const QString& rx9ctl, int seconds, int windows) {
         return Window{idleNs / 1e6 / wall, busyNs / 1e6 / wall, static_cast<double>(got) / wall};
     };
     std::vector<double> none, sixteen, rates, ratios;
+    // Each process's own figures, with and without subscribers: two processes of the same
+    // program can settle at different costs (how their timers fall together), so each is also
+    // held against itself.
+    std::vector<double> own[2][2]; // [process][0 none, 1 sixteen]
     for (int w = 0; w < windows; ++w) {
         const Window x = window(*serves[w % 2], *serves[1 - w % 2]);
         none.push_back(x.none);
         sixteen.push_back(x.sixteen);
         rates.push_back(x.rate);
         ratios.push_back(x.sixteen / x.none);
+        own[w % 2][1].push_back(x.sixteen);
+        own[1 - w % 2][0].push_back(x.none);
     }
     first.stop();
     second.stop();
@@ -374,10 +401,13 @@ void cpuWithSubscribers(const QString& rx9ctl, int seconds, int windows) {
         ::close(fd);
         return ((t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6) / seconds;
     };
+    // On the servers' CPU, as they were.
+    pinTo(cpu);
     const double bareEach = bare(false);
 #ifdef __linux__
     const double bareBatched = bare(true);
 #endif
+    unpin();
     const Spread a = spread(none), b = spread(sixteen), pr = spread(rates), q = spread(ratios);
     done = true;
     reader.join();
@@ -391,6 +421,11 @@ void cpuWithSubscribers(const QString& rx9ctl, int seconds, int windows) {
                 b.median, b.max, pr.median);
     std::printf("  ratio of medians: %.2fx; window by window: %.2f / %.2f / %.2f (goal <= 1.2x)\n",
                 b.median / a.median, q.min, q.median, q.max);
+    for (int p = 0; p < 2; ++p) {
+        const Spread n = spread(own[p][0]), s = spread(own[p][1]);
+        std::printf("  process %d against itself, medians: none %.2f, 16 subscribers %.2f: %.2fx\n",
+                    p + 1, n.median, s.median, s.median / n.median);
+    }
     std::printf("  a bare socket sending the same datagrams to the same readers, ms per second: "
                 "%.2f one sendto each",
                 bareEach);
