@@ -149,8 +149,7 @@ void AppContext::start() {
     // and opens the ports (showAndHideMain).
     // It is mapped before its menu bar is built: measuring the menus' text is the first use of
     // the fonts, which a new process loads slowly. The bar is in place before the first paint.
-    // Its picture and buttons wait in the same way: making them waits for the picture and the
-    // fonts being prepared beside the start-up.
+    // Its picture and buttons are made the same way: after it is shown, before its first paint.
     const bool barLater = !m_launcher;
     if (barLater) m_launcher = new flash(*m_unit, *this, nullptr, flash::Contents::later);
     startup::mark("launcher built");
