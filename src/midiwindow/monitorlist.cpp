@@ -1,6 +1,7 @@
 // Drawing, scrolling and selecting in a monitor list.
 #include "midiwindow/monitorlist.h"
 
+#include "controls/steadyscrollbar.h"
 #include "utils/monotonic.h"
 
 #include <QDateTime>
@@ -27,6 +28,8 @@ MonitorList::MonitorList(const QString& heading, QWidget* parent)
     headingLabel->setFrameShape(QFrame::StyledPanel);
     headingLabel->setContentsMargins(4, 0, 4, 0);
     countLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Every new row sets the bar's range: it repaints only when its handle moves.
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setViewportMargins(0, headingLabel->sizeHint().height(), 0, 0);
