@@ -4,11 +4,14 @@
 #include "controls/steadyscrollbar.h"
 #include "utils/monotonic.h"
 
+#include <QBackingStore>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -51,6 +54,9 @@ MonitorList::MonitorList(const QString& heading, QWidget* parent)
         countLabel->setText(countText());
         emit countsChanged();
     });
+    refreshTimer.setSingleShot(true);
+    refreshTimer.setInterval(0);
+    connect(&refreshTimer, &QTimer::timeout, this, &MonitorList::refreshLines);
     countLabel->setText(countText());
     updateScrollBar();
 }
@@ -91,7 +97,7 @@ void MonitorList::updateScrollBar() {
 void MonitorList::viewChanged(std::uint64_t added, int value) {
     updateScrollBar();
     if (value > 0) verticalScrollBar()->setValue(value + int(shown.addedOnTop() - added));
-    viewport()->update();
+    linesChanged();
     if (!countTimer.isActive()) countTimer.start();
     if (shown.busy() && !workTimer.isActive()) workTimer.start();
 }
@@ -162,17 +168,19 @@ void MonitorList::setPaused(bool on) {
 void MonitorList::setTimeColumn(TimeColumn c) {
     if (c == timeMode) return;
     timeMode = c;
-    viewport()->update();
+    linesChanged();
 }
 
 void MonitorList::setWallClock(std::function<qint64(std::int64_t)> wallMs) {
     wallClock = std::move(wallMs);
-    viewport()->update();
+    ++lookGeneration;
+    linesChanged();
 }
 
 void MonitorList::setTimeOrigin(std::int64_t monoNs) {
     originNs = monoNs;
-    viewport()->update();
+    ++lookGeneration;
+    linesChanged();
 }
 
 QString MonitorList::timeText(std::size_t pos) const {
@@ -246,7 +254,7 @@ bool MonitorList::gotoMatch(bool older) {
     if (!found) return false;
     currentMatchId = shown.idAt(*found);
     showRow(*found);
-    viewport()->update();
+    linesChanged();
     emit countsChanged();
     return true;
 }
@@ -276,13 +284,13 @@ void MonitorList::selectRow(std::size_t pos, Qt::KeyboardModifiers modifiers) {
         shown.setSelected(pos, true);
         anchorId = shown.idAt(pos);
     }
-    viewport()->update();
+    linesChanged();
     emit countsChanged();
 }
 
 void MonitorList::selectAll() {
     shown.selectAll();
-    viewport()->update();
+    linesChanged();
     emit countsChanged();
 }
 
@@ -300,7 +308,7 @@ void MonitorList::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Escape && shown.selectedCount() > 0) {
         shown.clearSelection();
-        viewport()->update();
+        linesChanged();
         emit countsChanged();
         return;
     }
@@ -354,13 +362,7 @@ QString MonitorList::shownRow(std::uint64_t id) {
     return longRows.emplace(id, shownText(text, leftOut)).first->second;
 }
 
-void MonitorList::paintEvent(QPaintEvent*) {
-    QPainter p(viewport());
-    const int h = rowHeight();
-    const std::size_t first = topRow();
-    const int width = viewport()->width() - 4;
-    const int timeW = timeWidth();
-    // The fold marks get a column as wide as the widest one in view, and none without any.
+int MonitorList::foldWidth(std::size_t first) const {
     int foldW = 0;
     for (int line = 0; shown.fold() && line <= visibleRows(); ++line) {
         const std::size_t pos = first + static_cast<std::size_t>(line);
@@ -368,20 +370,119 @@ void MonitorList::paintEvent(QPaintEvent*) {
         if (shown.countAt(pos) > 1)
             foldW = std::max(foldW, fontMetrics().horizontalAdvance(foldMark(pos)) + 8);
     }
+    return foldW;
+}
+
+std::vector<MonitorList::LineLook> MonitorList::lineLooks() const {
+    const std::size_t first = topRow();
     const auto current = currentMatch();
-    std::unordered_set<std::uint64_t> drawn;
-    for (int line = 0; line <= visibleRows(); ++line) {
-        const std::size_t pos = first + static_cast<std::size_t>(line);
+    LineLook common;
+    common.rowH = rowHeight();
+    common.width = viewport()->width();
+    common.timeW = timeWidth();
+    common.foldW = foldWidth(first);
+    common.timeMode = timeMode;
+    common.generation = lookGeneration;
+    std::vector<LineLook> looks(static_cast<std::size_t>(visibleRows()) + 1, common);
+    for (std::size_t line = 0; line < looks.size(); ++line) {
+        const std::size_t pos = first + line;
         if (pos >= shown.size()) break;
+        LineLook& l = looks[line];
+        l.id = shown.idAt(pos);
+        if (pos + 1 < shown.size()) l.nextId = shown.idAt(pos + 1);
+        l.count = shown.countAt(pos);
+        l.selected = shown.selectedAt(pos);
+        l.match = shown.matchAt(pos);
+        l.current = current == pos;
+    }
+    return looks;
+}
+
+void MonitorList::linesChanged() {
+    if (!refreshTimer.isActive()) refreshTimer.start();
+}
+
+void MonitorList::refreshLines() {
+    if (!viewport()->isVisible()) return;
+    const std::vector<LineLook> now = lineLooks();
+    if (onScreen.size() != now.size()) {
+        viewport()->update();
+        return;
+    }
+    const int n = static_cast<int>(now.size());
+    const int h = now.front().rowH;
+    // How many lines the rows moved down (up when negative): found by the row on top.
+    int moved = 0;
+    if (onScreen[0] && onScreen[0]->id != LineLook::noRow) {
+        for (int line = 1; line < n; ++line)
+            if (now[static_cast<std::size_t>(line)].id == onScreen[0]->id) {
+                moved = line;
+                break;
+            }
+    }
+    if (moved == 0 && now[0].id != LineLook::noRow) {
+        for (int line = 1; line < n; ++line) {
+            const auto& was = onScreen[static_cast<std::size_t>(line)];
+            if (was && was->id == now[0].id) {
+                moved = -line;
+                break;
+            }
+        }
+    }
+    if (moved != 0) {
+        viewport()->scroll(0, moved * h);
+        std::vector<std::optional<LineLook>> shifted(onScreen.size());
+        for (int line = 0; line < n; ++line) {
+            const int from = line - moved;
+            if (from >= 0 && from < n)
+                shifted[static_cast<std::size_t>(line)] = onScreen[static_cast<std::size_t>(from)];
+        }
+        onScreen = std::move(shifted);
+    }
+    QRegion stale;
+    for (int line = 0; line < n; ++line) {
+        const auto& was = onScreen[static_cast<std::size_t>(line)];
+        if (!was || !(*was == now[static_cast<std::size_t>(line)]))
+            stale += QRect(0, line * h, now.front().width, h);
+    }
+    if (!stale.isEmpty()) viewport()->update(stale);
+}
+
+void MonitorList::paintEvent(QPaintEvent* event) {
+    QPainter p(viewport());
+    const std::vector<LineLook> looks = lineLooks();
+    const int h = looks.front().rowH;
+    const std::size_t first = topRow();
+    const int width = viewport()->width() - 4;
+    const int timeW = looks.front().timeW;
+    const int foldW = looks.front().foldW;
+    std::unordered_set<std::uint64_t> drawn;
+    // What is on screen is known from the paints into the window's backing store; a paint
+    // elsewhere (a grab) tells nothing, and what it covers is taken as not known.
+    QBackingStore* store = viewport()->window()->backingStore();
+    const bool toScreen =
+        store && p.paintEngine() && p.paintEngine()->paintDevice() == store->paintDevice();
+    onScreen.resize(looks.size());
+    for (int line = 0; line < static_cast<int>(looks.size()); ++line) {
+        const LineLook& look = looks[static_cast<std::size_t>(line)];
         const QRect band(0, line * h, viewport()->width(), h);
-        const bool selected = shown.selectedAt(pos);
-        if (selected)
+        const QRegion shownBand(band & viewport()->rect());
+        auto& known = onScreen[static_cast<std::size_t>(line)];
+        if (!toScreen && event->region().intersects(shownBand))
+            known.reset();
+        else if (toScreen && shownBand.subtracted(event->region()).isEmpty())
+            known = look; // covered whole
+        else if (toScreen && event->region().intersects(shownBand))
+            known.reset(); // partly drawn again
+        if (look.id == LineLook::noRow) continue;
+        const std::size_t pos = first + static_cast<std::size_t>(line);
+        if (look.selected)
             p.fillRect(band, palette().color(QPalette::Highlight));
-        else if (current == pos)
+        else if (look.current)
             p.fillRect(band, currentMatchColour);
-        else if (shown.matchAt(pos))
+        else if (look.match)
             p.fillRect(band, matchColour);
-        p.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+        p.setPen(palette().color(look.selected ? QPalette::HighlightedText : QPalette::Text));
         int x = 2;
         if (timeW > 0) {
             p.drawText(QRect(x, line * h, timeW - 8, h), Qt::AlignRight | Qt::AlignVCenter,
@@ -393,10 +494,9 @@ void MonitorList::paintEvent(QPaintEvent*) {
                        foldMark(pos));
             x += foldW;
         }
-        const std::uint64_t id = shown.idAt(pos);
-        drawn.insert(id);
+        drawn.insert(look.id);
         p.drawText(QRect(x, line * h, width - x + 2, h), Qt::AlignLeft | Qt::AlignVCenter,
-                   shownRow(id));
+                   shownRow(look.id));
     }
     // Long rows that left the view leave the cache.
     std::erase_if(longRows, [&drawn](const auto& entry) { return !drawn.contains(entry.first); });
@@ -411,5 +511,13 @@ void MonitorList::resizeEvent(QResizeEvent* event) {
 }
 
 void MonitorList::scrollContentsBy(int, int) {
-    viewport()->update();
+    linesChanged();
+}
+
+// A new font or palette repaints the whole list.
+void MonitorList::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
+        event->type() == QEvent::StyleChange)
+        onScreen.clear();
+    QAbstractScrollArea::changeEvent(event);
 }

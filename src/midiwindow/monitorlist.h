@@ -92,6 +92,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -105,6 +106,34 @@ private:
     void workStep();
     void showRow(std::size_t pos);
     int timeWidth() const;
+    // The fold marks' column for the lines from the row at first: as wide as the widest mark in
+    // view, and none without any.
+    int foldWidth(std::size_t first) const;
+
+    // What one line of the viewport shows. A change repaints only the lines whose look it
+    // changes, and rows that only moved down are moved rather than drawn again.
+    struct LineLook {
+        static constexpr std::uint64_t noRow = ~std::uint64_t{0};
+        std::uint64_t id = noRow;
+        std::uint64_t nextId = noRow; // the row below it, which a time column may count from
+        std::uint32_t count = 0;
+        bool selected = false, match = false, current = false;
+        int rowH = 0, width = 0, timeW = 0, foldW = 0;
+        TimeColumn timeMode = TimeColumn::off;
+        std::uint32_t generation = 0;
+        bool operator==(const LineLook&) const = default;
+    };
+    // The look of every line in view now, the last one cut by the bottom edge included.
+    std::vector<LineLook> lineLooks() const;
+    // Asks for the lines to be brought up to date once the events at hand are handled.
+    void linesChanged();
+    // Moves what is on screen by the rows it moved, and repaints the lines that still differ.
+    void refreshLines();
+    // The look each line on screen was last painted with; empty entries are not known.
+    std::vector<std::optional<LineLook>> onScreen;
+    QTimer refreshTimer;
+    // Changes with what every time text depends on: the wall clock and the time origin.
+    std::uint32_t lookGeneration = 0;
 
     MonitorRows store;
     MonitorView shown{store};
