@@ -1,8 +1,8 @@
 // SteadyScrollBar: a scroll bar that repaints only when what it shows changes.
 //
-// A list that grows all the time sets its scroll bar's range and steps for every new row. A plain
-// QScrollBar repaints the whole bar for each of those calls, even when the handle keeps its size
-// and place, as it does once a list holds a few hundred rows.
+// A list that grows all the time changes its scroll bar's range with every new row. A plain
+// QScrollBar repaints the whole bar for each change, even when the handle keeps its size and
+// place, as it does once a list holds a few hundred rows.
 #pragma once
 
 #include <QRect>
