@@ -152,7 +152,7 @@ TEST_F(MonitorListScreen, AfterEveryChangeTheWindowShowsWhatAFreshDrawingShows) 
         twin.finishWork();
         settle();
         const QImage shown = onScreen();
-        ASSERT_FALSE(shown.isNull()) << "no backing store image to read";
+        ASSERT_FALSE(shown.isNull()) << "the window could not be grabbed";
         EXPECT_EQ(shown, drawnAfresh()) << "after " << step.what;
     }
 }
