@@ -3,7 +3,7 @@
 // and answers the panel's display poll with a front-panel reply once a second; three listeners
 // take the same stream: the panel (offscreen, main and MIDI windows shown), a bare RtMidi input +
 // output client that does nothing, and jack_midi_dump. Each one's CPU time over the measured
-// window comes from /proc/PID/stat.
+// window comes from /proc/PID/stat, and the panel's GUI thread's from its task's stat.
 #include "app/app.h"
 #include "app/appcontext.h"
 #include "midi/portnames.h"
@@ -43,9 +43,9 @@ std::string displayName(const char* jackName) {
         portnames::fromServiceName(jackName, "JACK", portnames::Suffix::None));
 }
 
-// CPU time (user + system) of a process so far, in seconds.
-double cpuSeconds(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+// CPU time (user + system) so far, in seconds, from a /proc stat file.
+double statCpuSeconds(const std::string& path) {
+    std::ifstream f(path);
     std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     const auto close = all.rfind(')');
     if (close == std::string::npos) return -1;
@@ -58,6 +58,17 @@ double cpuSeconds(pid_t pid) {
         if (i == 15) stime = std::stod(field);
     }
     return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// A process's CPU time so far, in seconds.
+double cpuSeconds(pid_t pid) {
+    return statCpuSeconds("/proc/" + std::to_string(pid) + "/stat");
+}
+
+// The CPU time of a process's main thread (for the panel, its GUI thread) so far, in seconds.
+double mainThreadCpuSeconds(pid_t pid) {
+    return statCpuSeconds("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                          "/stat");
 }
 
 // Whether the process is still running: not ended and waiting to be reaped.
@@ -188,14 +199,16 @@ int main(int argc, char** argv) {
     std::printf("CPU in %d windows of %d s of 30 fps MTC + one front-panel reply a second, "
                 "%% of a core\n",
                 windows, seconds);
-    std::vector<double> pct[4], toBare, toDump;
+    std::vector<double> pct[4], toBare, toDump, panelGui;
     for (int w = 0; w < windows; ++w) {
         double before[4], after[4];
         for (int i = 0; i < 4; ++i)
             before[i] = cpuSeconds(watched[i]);
+        const double guiBefore = mainThreadCpuSeconds(thePanel);
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         for (int i = 0; i < 4; ++i)
             after[i] = cpuSeconds(watched[i]);
+        const double guiAfter = mainThreadCpuSeconds(thePanel);
         if (before[0] < 0 || after[0] < 0 || !running(thePanel) || after[1] <= before[1] ||
             after[2] <= before[2]) {
             std::fprintf(stderr, "a listener ended early or used no measurable CPU\n");
@@ -208,6 +221,7 @@ int main(int argc, char** argv) {
             std::printf(" %.2f", pct[i].back());
         }
         std::printf("  (panel, bare, jack_midi_dump, rx9sim)\n");
+        panelGui.push_back(100.0 * (guiAfter - guiBefore) / seconds);
         toBare.push_back(pct[0].back() / pct[1].back());
         toDump.push_back(pct[0].back() / pct[2].back());
     }
@@ -217,6 +231,15 @@ int main(int argc, char** argv) {
         const Spread s = spread(pct[i]);
         std::printf("  %-27s %.2f / %.2f / %.2f %%\n", names[i], s.min, s.median, s.max);
     }
+    // What the panel's figure is made of: its GUI thread, and the rest of the process (the MIDI
+    // service's threads and Qt's helpers). Printed beside the figure, not taken off it.
+    std::vector<double> panelRest;
+    for (std::size_t w = 0; w < panelGui.size(); ++w)
+        panelRest.push_back(pct[0][w] - panelGui[w]);
+    const Spread g = spread(panelGui), r = spread(panelRest);
+    std::printf("  of the panel: GUI thread  %.2f / %.2f / %.2f %%, other threads %.2f / %.2f / "
+                "%.2f %%\n",
+                g.min, g.median, g.max, r.min, r.median, r.max);
     const Spread rb = spread(toBare), rd = spread(toDump);
     std::printf("live CPU ratio panel / bare client, window by window, min/median/max: "
                 "%.2f / %.2f / %.2f (goal <= 1.3)\n",
