@@ -456,9 +456,8 @@ void MonitorList::paintEvent(QPaintEvent* event) {
     const int width = viewport()->width() - 4;
     const int timeW = looks.front().timeW;
     const int foldW = looks.front().foldW;
-    std::unordered_set<std::uint64_t> drawn;
-    // What is on screen is known from the paints into the window's backing store; a paint
-    // elsewhere (a grab) tells nothing, and what it covers is taken as not known.
+    std::unordered_set<std::uint64_t> inView;
+    // What is on screen is known from the paints into the window's backing store.
     QBackingStore* store = viewport()->window()->backingStore();
     const bool toScreen =
         store && p.paintEngine() && p.paintEngine()->paintDevice() == store->paintDevice();
@@ -467,14 +466,18 @@ void MonitorList::paintEvent(QPaintEvent* event) {
         const LineLook& look = looks[static_cast<std::size_t>(line)];
         const QRect band(0, line * h, viewport()->width(), h);
         const QRegion shownBand(band & viewport()->rect());
-        auto& known = onScreen[static_cast<std::size_t>(line)];
-        if (!toScreen && event->region().intersects(shownBand))
-            known.reset();
-        else if (toScreen && shownBand.subtracted(event->region()).isEmpty())
-            known = look; // covered whole
-        else if (toScreen && event->region().intersects(shownBand))
-            known.reset(); // partly drawn again
+        const bool touched = event->region().intersects(shownBand);
+        // A line drawn whole into the window shows its look now; one drawn in part, or drawn
+        // elsewhere (a grab), is not known.
+        if (touched) {
+            const bool whole = toScreen && shownBand.subtracted(event->region()).isEmpty();
+            onScreen[static_cast<std::size_t>(line)] =
+                whole ? std::optional<LineLook>(look) : std::nullopt;
+        }
         if (look.id == LineLook::noRow) continue;
+        inView.insert(look.id);
+        // A line outside the paint is not laid out only to be clipped away.
+        if (!touched) continue;
         const std::size_t pos = first + static_cast<std::size_t>(line);
         if (look.selected)
             p.fillRect(band, palette().color(QPalette::Highlight));
@@ -494,12 +497,11 @@ void MonitorList::paintEvent(QPaintEvent* event) {
                        foldMark(pos));
             x += foldW;
         }
-        drawn.insert(look.id);
         p.drawText(QRect(x, line * h, width - x + 2, h), Qt::AlignLeft | Qt::AlignVCenter,
                    shownRow(look.id));
     }
     // Long rows that left the view leave the cache.
-    std::erase_if(longRows, [&drawn](const auto& entry) { return !drawn.contains(entry.first); });
+    std::erase_if(longRows, [&inView](const auto& entry) { return !inView.contains(entry.first); });
 }
 
 void MonitorList::resizeEvent(QResizeEvent* event) {
