@@ -3,6 +3,9 @@
 
 namespace watch {
 
+// The watcher keeps up to ten thousand of these for the windows.
+static_assert(sizeof(Event) <= 72, "an event's fields were reordered or widened");
+
 const char* kindName(Kind kind) {
     switch (kind) {
     case Kind::started:
@@ -45,6 +48,35 @@ const char* severityName(Severity s) {
     return "?";
 }
 
+const char* portStateName(PortState s) {
+    switch (s) {
+    case PortState::open:
+        return "open";
+    case PortState::lost:
+        return "lost";
+    case PortState::closed:
+        return "closed";
+    }
+    return "?";
+}
+
+std::string Event::change() const {
+    std::string text;
+    if (portChanged) {
+        if (port == PortState::lost)
+            text = "port lost";
+        else if (port == PortState::closed)
+            text = "ports closed";
+        else
+            text = portBefore == PortState::lost ? "port back" : "ports open";
+    }
+    if (answeringChanged) {
+        if (!text.empty()) text += ", ";
+        text += answering ? "unit answering" : "unit silent";
+    }
+    return text;
+}
+
 Severity Event::severity() const {
     switch (kind) {
     case Kind::stopped:
@@ -57,7 +89,7 @@ Severity Event::severity() const {
     case Kind::drift:
         return beyond ? Severity::warning : Severity::info;
     case Kind::link:
-        return port == "open" && answering ? Severity::info : Severity::warning;
+        return port == PortState::open && answering ? Severity::info : Severity::warning;
     case Kind::started:
     case Kind::located:
         return Severity::info;

@@ -34,34 +34,44 @@ std::optional<Kind> kindFromName(std::string_view name);
 enum class Severity : std::uint8_t { info, warning, error };
 const char* severityName(Severity s);
 
-struct Event {
-    Kind kind = Kind::started;
-    std::int64_t monoNs = 0; // host monotonic clock
-    // The position the event is about (for most kinds the last whole position), and its rate.
-    std::optional<Timecode> timecode;
-    std::optional<Rate> rate;
+// The ports' state as a link event names it.
+enum class PortState : std::uint8_t { open, lost, closed };
+const char* portStateName(PortState s);
 
-    // jump: from the previous position to this one, frames apart at the rate (positive
-    // forward); invalid when "to" is no label at the rate (frames is then 0).
-    // located: from is the last position before it, when there was one.
-    std::optional<Timecode> from, to;
-    std::int32_t frames = 0;
-    bool invalid = false;
-    // sequence: the piece expected and the piece received.
-    int expected = -1, received = -1;
-    // rate: the rate before (rate holds the new one).
-    std::optional<Rate> fromRate;
-    // drift: the window's figure, the threshold, and whether it is beyond or came back.
-    double ppm = 0, thresholdPpm = 0;
-    bool beyond = false;
+// The fields are ordered widest first: the watcher keeps thousands of events, and an event
+// without padding between its fields takes less than half the memory.
+struct Event {
+    std::int64_t monoNs = 0; // host monotonic clock
     // stopped: when the last position arrived.
     std::int64_t lastNs = 0;
-    // link: the ports' state ("open", "lost", "closed"), whether the unit answers, and what
-    // changed in words.
-    std::string port;
+    // drift: the window's figure and the threshold (beyond says whether it is beyond or came
+    // back).
+    double ppm = 0, thresholdPpm = 0;
+    // jump: frames apart at the rate from "from" to "to" (positive forward).
+    std::int32_t frames = 0;
+    // sequence: the piece expected and the piece received.
+    int expected = -1, received = -1;
+    // The position the event is about (for most kinds the last whole position), and its rate.
+    std::optional<Timecode> timecode;
+    // jump: from the previous position to this one; invalid when "to" is no label at the rate
+    // (frames is then 0). located: from is the last position before it, when there was one.
+    std::optional<Timecode> from, to;
+    std::optional<Rate> rate;
+    // rate: the rate before (rate holds the new one).
+    std::optional<Rate> fromRate;
+    Kind kind = Kind::started;
+    bool invalid = false;
+    bool beyond = false;
+    // link: the ports' state and whether the unit answers; what changed is the ports (from
+    // portBefore), the unit's answer, or both.
+    PortState port = PortState::open;
+    PortState portBefore = PortState::open;
     bool answering = true;
-    std::string change;
+    bool portChanged = false;
+    bool answeringChanged = false;
 
+    // link: what changed in words, as "port lost" or "ports open, unit answering".
+    std::string change() const;
     Severity severity() const;
     // jump, repeat, sequence and stopped: the ones the main window's indicator lights for.
     bool isError() const { return severity() == Severity::error; }

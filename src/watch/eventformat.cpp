@@ -84,9 +84,9 @@ QString detailsText(const Event& e, const WallClock& wall) {
               << (e.beyond ? QStringLiteral("beyond") : QStringLiteral("back"));
         break;
     case Kind::link:
-        words << QStringLiteral("port=") + QString::fromStdString(e.port)
+        words << QStringLiteral("port=") + QLatin1String(portStateName(e.port))
               << (e.answering ? QStringLiteral("unit=answering") : QStringLiteral("unit=silent"))
-              << QStringLiteral("change=\"%1\"").arg(QString::fromStdString(e.change));
+              << QStringLiteral("change=\"%1\"").arg(QString::fromStdString(e.change()));
         break;
     }
     return words.join(u' ');
@@ -136,10 +136,10 @@ QJsonObject toJson(const Event& e, const WallClock& wall) {
         o[QStringLiteral("beyond")] = e.beyond;
         break;
     case Kind::link:
-        o[QStringLiteral("port")] = QString::fromStdString(e.port);
+        o[QStringLiteral("port")] = QLatin1String(portStateName(e.port));
         o[QStringLiteral("unit")] =
             e.answering ? QStringLiteral("answering") : QStringLiteral("silent");
-        o[QStringLiteral("change")] = QString::fromStdString(e.change);
+        o[QStringLiteral("change")] = QString::fromStdString(e.change());
         break;
     }
     return o;

@@ -214,7 +214,7 @@ void TimecodeWatch::fullFrame(const Timecode& tc, Rate rate, std::int64_t monoNs
     fit.breakStretch();
 }
 
-void TimecodeWatch::linkState(const std::string& port, bool answering, std::int64_t monoNs) {
+void TimecodeWatch::linkState(PortState port, bool answering, std::int64_t monoNs) {
     if (!since) since = monoNs;
     if (!linkKnown) {
         linkKnown = true;
@@ -222,27 +222,15 @@ void TimecodeWatch::linkState(const std::string& port, bool answering, std::int6
         linkAnswering = answering;
         return;
     }
-    std::string change;
-    if (port != linkPort) {
-        if (port == "lost")
-            change = "port lost";
-        else if (port == "closed")
-            change = "ports closed";
-        else
-            change = linkPort == "lost" ? "port back" : "ports open";
-    }
-    if (answering != linkAnswering) {
-        if (!change.empty()) change += ", ";
-        change += answering ? "unit answering" : "unit silent";
-    }
-    linkPort = port;
-    linkAnswering = answering;
-    if (change.empty()) return;
     Event e = event(Kind::link, monoNs);
     e.port = port;
+    e.portBefore = linkPort;
     e.answering = answering;
-    e.change = change;
-    emitEvent(e);
+    e.portChanged = port != linkPort;
+    e.answeringChanged = answering != linkAnswering;
+    linkPort = port;
+    linkAnswering = answering;
+    if (e.portChanged || e.answeringChanged) emitEvent(e);
 }
 
 void TimecodeWatch::tick(std::int64_t nowNs) {

@@ -72,9 +72,9 @@ public:
     void quarterFrame(std::uint8_t data, std::int64_t monoNs);
     // A full-frame message: the position a locate went to.
     void fullFrame(const Timecode& tc, Rate rate, std::int64_t monoNs);
-    // The link's state: "open", "lost" or "closed", and whether the unit answers. The first call
-    // only sets where the watch starts from; each later change is an event.
-    void linkState(const std::string& port, bool answering, std::int64_t monoNs);
+    // The link's state: the ports' state and whether the unit answers. The first call only sets
+    // where the watch starts from; each later change is an event.
+    void linkState(PortState port, bool answering, std::int64_t monoNs);
     // Time passes: a stream silent for longer than the stop time has stopped.
     void tick(std::int64_t nowNs);
 
@@ -131,7 +131,7 @@ private:
 
     // The link as last reported.
     bool linkKnown = false;
-    std::string linkPort;
+    PortState linkPort = PortState::open;
     bool linkAnswering = true;
 
     // Statistics since the last reset.

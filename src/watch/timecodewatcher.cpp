@@ -7,16 +7,16 @@
 
 namespace {
 
-const char* portName(UnitModel::LinkState s) {
+watch::PortState portState(UnitModel::LinkState s) {
     switch (s) {
     case UnitModel::LinkState::open:
-        return "open";
+        return watch::PortState::open;
     case UnitModel::LinkState::lost:
-        return "lost";
+        return watch::PortState::lost;
     case UnitModel::LinkState::closed:
-        return "closed";
+        return watch::PortState::closed;
     }
-    return "closed";
+    return watch::PortState::closed;
 }
 
 } // namespace
@@ -75,7 +75,7 @@ void TimecodeWatcher::markSeen() {
 }
 
 void TimecodeWatcher::reportLink() {
-    watch.linkState(portName(unit.linkState()), unit.unitAnswering(), clock());
+    watch.linkState(portState(unit.linkState()), unit.unitAnswering(), clock());
 }
 
 void TimecodeWatcher::onEvent(const watch::Event& e) {

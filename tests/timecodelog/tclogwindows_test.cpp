@@ -167,10 +167,11 @@ TEST(TimecodeLog, OpeningItMarksTheErrorsSeenAndSettingsEditsAreReported) {
 TEST(TimecodeLog, TheListStaysAtTheWatchsLimitNewestFirst) {
     WatchRig w;
     TimecodeLogWindow win(w.watcher);
-    w.watcher.core().linkState("open", true, 0);
+    w.watcher.core().linkState(watch::PortState::open, true, 0);
     const int total = static_cast<int>(TimecodeWatcher::keptEvents) + 5;
     for (int i = 1; i <= total; ++i)
-        w.watcher.core().linkState(i % 2 ? "lost" : "open", true, i);
+        w.watcher.core().linkState(i % 2 ? watch::PortState::lost : watch::PortState::open, true,
+                                   i);
     const QAbstractItemModel& m = *win.eventList()->model();
     ASSERT_EQ(m.rowCount(), static_cast<int>(TimecodeWatcher::keptEvents));
     const auto mono = [&](int row) {

@@ -13,6 +13,7 @@
 
 namespace {
 
+using watch::PortState;
 using watch::Rate;
 using watch::Timecode;
 using watchtest::Feed;
@@ -459,17 +460,19 @@ TEST(Statistics, HistogramQuantilesStayWithinItsResolution) {
 
 TEST(Link, EachChangeAfterTheFirstStateIsOneEvent) {
     Recorder r;
-    r.w.linkState("open", true, 1);
-    r.w.linkState("open", true, 2);
-    r.w.linkState("lost", true, 3);
-    r.w.linkState("open", false, 4);
-    r.w.linkState("open", true, 5);
-    r.w.linkState("closed", true, 6);
+    r.w.linkState(PortState::open, true, 1);
+    r.w.linkState(PortState::open, true, 2);
+    r.w.linkState(PortState::lost, true, 3);
+    r.w.linkState(PortState::open, false, 4);
+    r.w.linkState(PortState::open, true, 5);
+    r.w.linkState(PortState::closed, true, 6);
+    r.w.linkState(PortState::open, false, 7);
     EXPECT_EQ(r.events, (std::vector<std::string>{
                             "link port=lost unit=answering change=\"port lost\"",
                             "link port=open unit=silent change=\"port back, unit silent\"",
                             "link port=open unit=answering change=\"unit answering\"",
-                            "link port=closed unit=answering change=\"ports closed\""}));
+                            "link port=closed unit=answering change=\"ports closed\"",
+                            "link port=open unit=silent change=\"ports open, unit silent\""}));
 }
 
 } // namespace

@@ -55,7 +55,7 @@ TEST(Watcher, FollowsTheUnitModelAndNoticesAStopByItsTimer) {
     QCoreApplication::processEvents();
     EXPECT_EQ(kinds(w), (std::vector<std::string>{"started", "stopped", "located", "link"}));
     EXPECT_EQ(w.events()[2].timecode->text(), "02:00:00:00");
-    EXPECT_EQ(w.events()[3].change, "ports closed");
+    EXPECT_EQ(w.events()[3].change(), "ports closed");
     EXPECT_FALSE(w.errorUnseen());
     EXPECT_EQ(w.statistics().count(watch::Kind::located), 1u);
 }
