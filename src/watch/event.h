@@ -38,8 +38,8 @@ const char* severityName(Severity s);
 enum class PortState : std::uint8_t { open, lost, closed };
 const char* portStateName(PortState s);
 
-// The fields are ordered widest first: the watcher keeps thousands of events, and an event
-// without padding between its fields takes less than half the memory.
+// The watcher keeps thousands of events, so an event holds no strings (a link event's words are
+// made from its states when asked) and its fields are ordered widest first, without padding.
 struct Event {
     std::int64_t monoNs = 0; // host monotonic clock
     // stopped: when the last position arrived.

@@ -222,15 +222,18 @@ void TimecodeWatch::linkState(PortState port, bool answering, std::int64_t monoN
         linkAnswering = answering;
         return;
     }
+    const bool portChanged = port != linkPort;
+    const bool answeringChanged = answering != linkAnswering;
+    if (!portChanged && !answeringChanged) return;
     Event e = event(Kind::link, monoNs);
     e.port = port;
     e.portBefore = linkPort;
     e.answering = answering;
-    e.portChanged = port != linkPort;
-    e.answeringChanged = answering != linkAnswering;
+    e.portChanged = portChanged;
+    e.answeringChanged = answeringChanged;
     linkPort = port;
     linkAnswering = answering;
-    if (e.portChanged || e.answeringChanged) emitEvent(e);
+    emitEvent(e);
 }
 
 void TimecodeWatch::tick(std::int64_t nowNs) {
